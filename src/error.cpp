@@ -1,0 +1,213 @@
+// The diagnostic catalogue: one routine per message.  Warnings return; every
+// other routine ends the run through done() with the status of its letter
+// (f: 2, e: 1).
+#include <cstdlib>
+
+#include "common.h"
+
+void tarn_assert_failed(const char *cond, const char *file, int line) {
+    fprintf(stderr, "%s: f - internal error: assertion \"%s\" failed at %s:%d\n", myname, cond,
+            file, line);
+    fflush(stderr);
+    abort();
+}
+
+void fatal(const char *msg) {
+    fprintf(stderr, "%s: f - %s\n", myname, msg);
+    done(2);
+}
+
+void no_space() {
+    fprintf(stderr, "%s: f - out of space\n", myname);
+    done(2);
+}
+
+void open_error(const char *filename) {
+    fprintf(stderr, "%s: f - cannot open \"%s\"\n", myname, filename);
+    done(2);
+}
+
+void write_error(const char *filename) {
+    fprintf(stderr, "%s: f - cannot write \"%s\"\n", myname, filename);
+    done(2);
+}
+
+void unexpected_EOF() {
+    fprintf(stderr, "%s: e - line %d of \"%s\", unexpected end-of-file\n", myname, lineno,
+            input_file_name);
+    done(1);
+}
+
+// Echoes a saved line (which ends with its newline) with unprintable bytes
+// shown as "?", then a caret under st_cptr.  Tabs are repeated in the caret
+// line so that the caret lines up however the terminal expands them.
+void print_pos(const char *st_line, const char *st_cptr) {
+    if (st_line == nullptr) return;
+    for (const char *s = st_line; *s != '\n'; ++s) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if ((c >= 32 && c <= 126) || c == '\t')
+            putc(c, stderr);
+        else
+            putc('?', stderr);
+    }
+    putc('\n', stderr);
+    for (const char *s = st_line; s < st_cptr; ++s) putc(*s == '\t' ? '\t' : ' ', stderr);
+    putc('^', stderr);
+    putc('\n', stderr);
+}
+
+// Position-bearing errors with an echo of the line where the construct began.
+static void report_at(const char *text, int at_lineno, const char *at_line, const char *at_cptr) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s\n", myname, at_lineno, input_file_name, text);
+    print_pos(at_line, at_cptr);
+}
+
+void syntax_error(int st_lineno, const char *st_line, const char *st_cptr) {
+    report_at("syntax error", st_lineno, st_line, st_cptr);
+    done(1);
+}
+
+void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr) {
+    report_at("unmatched /*", c_lineno, c_line, c_cptr);
+    done(1);
+}
+
+void unterminated_string(int s_lineno, const char *s_line, const char *s_cptr) {
+    report_at("unterminated string", s_lineno, s_line, s_cptr);
+    done(1);
+}
+
+void unterminated_text(int t_lineno, const char *t_line, const char *t_cptr) {
+    report_at("unmatched %{", t_lineno, t_line, t_cptr);
+    done(1);
+}
+
+void unterminated_union(int u_lineno, const char *u_line, const char *u_cptr) {
+    report_at("unterminated %union declaration", u_lineno, u_line, u_cptr);
+    done(1);
+}
+
+void over_unionized(const char *u_cptr) {
+    report_at("too many %union declarations", lineno, line, u_cptr);
+    done(1);
+}
+
+void illegal_tag(int t_lineno, const char *t_line, const char *t_cptr) {
+    report_at("illegal tag", t_lineno, t_line, t_cptr);
+    done(1);
+}
+
+void illegal_character(const char *c_cptr) {
+    report_at("illegal character", lineno, line, c_cptr);
+    done(1);
+}
+
+void used_reserved(const char *s) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", illegal use of reserved symbol %s\n", myname,
+            lineno, input_file_name, s);
+    done(1);
+}
+
+void tokenized_start(const char *s) {
+    fprintf(stderr,
+            "%s: e - line %d of \"%s\", the start symbol %s cannot be declared to be a token\n",
+            myname, lineno, input_file_name, s);
+    done(1);
+}
+
+void retyped_warning(const char *s) {
+    fprintf(stderr, "%s: w - line %d of \"%s\", the type of %s has been redeclared\n", myname,
+            lineno, input_file_name, s);
+}
+
+void reprec_warning(const char *s) {
+    fprintf(stderr, "%s: w - line %d of \"%s\", the precedence of %s has been redeclared\n",
+            myname, lineno, input_file_name, s);
+}
+
+void revalued_warning(const char *s) {
+    fprintf(stderr, "%s: w - line %d of \"%s\", the value of %s has been redeclared\n", myname,
+            lineno, input_file_name, s);
+}
+
+// A token value that does not fit the 16-bit token code.
+void value_out_of_range(const char *s) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", the value of %s is out of range\n", myname,
+            lineno, input_file_name, s);
+    done(1);
+}
+
+void terminal_start(const char *s) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", the start symbol %s is a token\n", myname, lineno,
+            input_file_name, s);
+    done(1);
+}
+
+void restarted_warning() {
+    fprintf(stderr, "%s: w - line %d of \"%s\", the start symbol has been redeclared\n", myname,
+            lineno, input_file_name);
+}
+
+void no_grammar() {
+    fprintf(stderr, "%s: e - line %d of \"%s\", no grammar has been specified\n", myname, lineno,
+            input_file_name);
+    done(1);
+}
+
+void terminal_lhs(int s_lineno) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", a token appears on the lhs of a production\n",
+            myname, s_lineno, input_file_name);
+    done(1);
+}
+
+void prec_redeclared() {
+    fprintf(stderr, "%s: w - line %d of  \"%s\", conflicting %%prec specifiers\n", myname, lineno,
+            input_file_name);
+}
+
+void unterminated_action(int a_lineno, const char *a_line, const char *a_cptr) {
+    report_at("unterminated action", a_lineno, a_line, a_cptr);
+    done(1);
+}
+
+void dollar_warning(int a_lineno, int i) {
+    fprintf(stderr, "%s: w - line %d of \"%s\", $%d references beyond the end of the current rule\n",
+            myname, a_lineno, input_file_name, i);
+}
+
+void dollar_error(int a_lineno, const char *a_line, const char *a_cptr) {
+    report_at("illegal $-name", a_lineno, a_line, a_cptr);
+    done(1);
+}
+
+void untyped_lhs() {
+    fprintf(stderr, "%s: e - line %d of \"%s\", $$ is untyped\n", myname, lineno, input_file_name);
+    done(1);
+}
+
+void untyped_rhs(int i, const char *s) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", $%d (%s) is untyped\n", myname, lineno,
+            input_file_name, i, s);
+    done(1);
+}
+
+void unknown_rhs(int i) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", $%d is untyped\n", myname, lineno, input_file_name,
+            i);
+    done(1);
+}
+
+void default_action_warning() {
+    fprintf(stderr,
+            "%s: w - line %d of \"%s\", the default action assigns an undefined value to $$\n",
+            myname, lineno, input_file_name);
+}
+
+void undefined_goal(const char *s) {
+    fprintf(stderr, "%s: e - the start symbol %s is undefined\n", myname, s);
+    done(1);
+}
+
+void undefined_symbol_warning(const char *s) {
+    fprintf(stderr, "%s: w - the symbol %s is undefined\n", myname, s);
+}
