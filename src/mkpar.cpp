@@ -1,6 +1,230 @@
+// Parse actions: one sorted action list per state, conflict resolution by
+// precedence and associativity, the never-reduced and conflict summaries, and
+// the default reduction of each state.
+#include <cstdlib>
+
 #include "common.h"
-// stub
-action **parser; short final_state; short *SRconflicts; short *RRconflicts; int SRtotal; int RRtotal;
-short *rules_used; short nunused; short *defred;
-void make_parser() {}
-void free_parser() {}
+
+action **parser;
+short final_state;
+short *SRconflicts;
+short *RRconflicts;
+int SRtotal;
+int RRtotal;
+short *rules_used;
+short nunused;
+short *defred;
+
+// States where a %nonassoc token had both its shift and its reduction
+// removed.  Such a state must not reduce by default: a default reduction is
+// taken before the lookahead is examined, so the parser would reduce on the
+// token instead of reporting it as an error.
+static char *nonassoc_removed;
+
+static action *new_action(int symbol, int number, int prec, int assoc, int code) {
+    action *a = static_cast<action *>(allocate(sizeof(action)));
+    a->symbol = static_cast<short>(symbol);
+    a->number = static_cast<short>(number);
+    a->prec = static_cast<short>(prec);
+    a->assoc = static_cast<char>(assoc);
+    a->action_code = static_cast<char>(code);
+    return a;
+}
+
+static action *get_shifts(int stateno) {
+    action *actions = nullptr;
+    shifts *sp = shift_table[stateno];
+    if (sp == nullptr) return nullptr;
+    // Walking the targets backwards and pushing at the front leaves the list
+    // in ascending token order.
+    for (int i = sp->nshifts - 1; i >= 0; i--) {
+        int k = sp->shift[i];
+        int symbol = accessing_symbol[k];
+        if (symbol >= start_symbol) continue;
+        action *a = new_action(symbol, k, symbol_prec[symbol], symbol_assoc[symbol], 1);
+        a->next = actions;
+        actions = a;
+    }
+    return actions;
+}
+
+// Keeps the list order: by symbol, the shift first, then reductions by rule.
+static action *add_reduce(action *actions, int ruleno, int symbol) {
+    action *prev = nullptr;
+    action *next = actions;
+    while (next != nullptr && next->symbol < symbol) {
+        prev = next;
+        next = next->next;
+    }
+    while (next != nullptr && next->symbol == symbol && next->action_code == 1) {
+        prev = next;
+        next = next->next;
+    }
+    while (next != nullptr && next->symbol == symbol && next->action_code == 2 &&
+           next->number < ruleno) {
+        prev = next;
+        next = next->next;
+    }
+    action *a = new_action(symbol, ruleno, rprec[ruleno], rassoc[ruleno], 2);
+    a->next = next;
+    if (prev == nullptr) return a;
+    prev->next = a;
+    return actions;
+}
+
+static action *add_reductions(int stateno, action *actions) {
+    int m = lookaheads[stateno];
+    int n = lookaheads[stateno + 1];
+    for (int i = m; i < n; i++) {
+        int ruleno = LAruleno[i];
+        const unsigned *row = LA + static_cast<size_t>(i) * tokensetsize;
+        for (int j = ntokens - 1; j >= 0; j--)
+            if (row[j >> 5] & (1u << (j & 31))) actions = add_reduce(actions, ruleno, j);
+    }
+    return actions;
+}
+
+static action *parse_actions(int stateno) {
+    return add_reductions(stateno, get_shifts(stateno));
+}
+
+static void find_final_state() {
+    int goal = ritem[1];
+    shifts *p = shift_table[0];
+    for (int i = p->nshifts - 1; i >= 0; i--) {
+        final_state = p->shift[i];
+        if (accessing_symbol[final_state] == goal) break;
+    }
+}
+
+// Each action after the first of its symbol is a reduction and is resolved
+// against the preferred action `pref`.  The test for a shift looks only at the
+// code, so after a %nonassoc token removed both actions a further reduction is
+// still weighed against the removed shift and may become active.
+static void remove_conflicts() {
+    SRtotal = 0;
+    RRtotal = 0;
+    SRconflicts = static_cast<short *>(allocate(nstates * sizeof(short)));
+    RRconflicts = static_cast<short *>(allocate(nstates * sizeof(short)));
+    nonassoc_removed = static_cast<char *>(allocate(nstates));
+    for (int i = 0; i < nstates; i++) {
+        int SRcount = 0;
+        int RRcount = 0;
+        int symbol = -1;
+        action *pref = nullptr;
+        for (action *p = parser[i]; p != nullptr; p = p->next) {
+            if (p->symbol != symbol) {
+                pref = p;
+                symbol = p->symbol;
+            } else if (i == final_state && symbol == 0) {
+                SRcount++;
+                p->suppressed = 1;
+            } else if (pref->action_code == 1) {
+                if (pref->prec > 0 && p->prec > 0) {
+                    if (pref->prec < p->prec) {
+                        pref->suppressed = 2;
+                        pref = p;
+                    } else if (pref->prec > p->prec) {
+                        p->suppressed = 2;
+                    } else if (pref->assoc == ASSOC_LEFT) {
+                        pref->suppressed = 2;
+                        pref = p;
+                    } else if (pref->assoc == ASSOC_RIGHT) {
+                        p->suppressed = 2;
+                    } else {
+                        pref->suppressed = 2;
+                        p->suppressed = 2;
+                        nonassoc_removed[i] = 1;
+                    }
+                } else {
+                    SRcount++;
+                    p->suppressed = 1;
+                }
+            } else {
+                RRcount++;
+                p->suppressed = 1;
+            }
+        }
+        SRtotal += SRcount;
+        RRtotal += RRcount;
+        SRconflicts[i] = static_cast<short>(SRcount);
+        RRconflicts[i] = static_cast<short>(RRcount);
+    }
+}
+
+static void unused_rules() {
+    rules_used = static_cast<short *>(malloc(nrules * sizeof(short)));
+    if (rules_used == nullptr) no_space();
+    for (int i = 0; i < nrules; i++) rules_used[i] = 0;
+    for (int i = 0; i < nstates; i++)
+        for (action *p = parser[i]; p != nullptr; p = p->next)
+            if (p->action_code == 2 && p->suppressed == 0) rules_used[p->number] = 1;
+    nunused = 0;
+    for (int i = 3; i < nrules; i++)
+        if (!rules_used[i]) nunused++;
+    if (nunused == 1)
+        fprintf(stderr, "%s: 1 rule never reduced\n", myname);
+    else if (nunused > 1)
+        fprintf(stderr, "%s: %d rules never reduced\n", myname, nunused);
+}
+
+static void total_conflicts() {
+    fprintf(stderr, "%s: ", myname);
+    if (SRtotal == 1)
+        fprintf(stderr, "1 shift/reduce conflict");
+    else if (SRtotal > 1)
+        fprintf(stderr, "%d shift/reduce conflicts", SRtotal);
+    if (SRtotal && RRtotal) fprintf(stderr, ", ");
+    if (RRtotal == 1)
+        fprintf(stderr, "1 reduce/reduce conflict");
+    else if (RRtotal > 1)
+        fprintf(stderr, "%d reduce/reduce conflicts", RRtotal);
+    fprintf(stderr, ".\n");
+}
+
+// A default reduction needs no active shift, one rule for every active
+// reduction and at least one of them on a token other than `error`.
+static int sole_reduction(int stateno) {
+    if (nonassoc_removed[stateno]) return 0;
+    int count = 0;
+    int ruleno = 0;
+    for (action *p = parser[stateno]; p != nullptr; p = p->next) {
+        if (p->suppressed != 0) continue;
+        if (p->action_code == 1) return 0;
+        if (ruleno > 0 && p->number != ruleno) return 0;
+        if (p->symbol != 1) count++;
+        ruleno = p->number;
+    }
+    return count == 0 ? 0 : ruleno;
+}
+
+static void defreds() {
+    defred = static_cast<short *>(allocate(nstates * sizeof(short)));
+    for (int i = 0; i < nstates; i++) defred[i] = static_cast<short>(sole_reduction(i));
+}
+
+void make_parser() {
+    parser = static_cast<action **>(allocate(nstates * sizeof(action *)));
+    for (int i = 0; i < nstates; i++) parser[i] = parse_actions(i);
+    find_final_state();
+    remove_conflicts();
+    unused_rules();
+    if (SRtotal + RRtotal > 0) total_conflicts();
+    defreds();
+    free(nonassoc_removed);
+    nonassoc_removed = nullptr;
+}
+
+static void free_action_row(action *p) {
+    while (p != nullptr) {
+        action *q = p->next;
+        free(p);
+        p = q;
+    }
+}
+
+void free_parser() {
+    for (int i = 0; i < nstates; i++) free_action_row(parser[i]);
+    free(parser);
+    parser = nullptr;
+}
