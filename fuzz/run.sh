@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Coverage-guided fuzzing of the real tool on grammar files with AFL++.
+#
+#   fuzz/run.sh [minutes] [jobs]
+#
+# Builds tarn with AFL++'s instrumentation and the address and
+# undefined-behaviour sanitizers, seeds the corpus with the project's own test
+# grammars, runs `jobs` fuzzer instances for `minutes`, then replays every
+# crash and hang it found against a plain sanitizer build and checks that no
+# work file was left in the fuzzing TMPDIR.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+minutes="${1:-10}"
+jobs="${2:-4}"
+work="${FUZZ_WORK:-$root/build-fuzz}"
+
+if ! command -v afl-fuzz >/dev/null 2>&1; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q afl++ clang
+fi
+
+# Instrumented build, and a plain sanitizer build for replaying.
+AFL_USE_ASAN=1 AFL_USE_UBSAN=1 CC=afl-clang-fast CXX=afl-clang-fast++ \
+  cmake -S "$root" -B "$work/afl" -DTARN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$work/afl" -j "$(nproc)" --target tarn >/dev/null
+cmake -S "$root" -B "$work/replay" -DTARN_BUILD_TESTS=OFF -DTARN_SANITIZE=ON >/dev/null
+cmake --build "$work/replay" -j "$(nproc)" --target tarn >/dev/null
+
+# Seeds: every grammar of the test fixtures and examples, small ones only.
+seeds="$work/seeds"
+rm -rf "$seeds"; mkdir -p "$seeds"
+n=0
+while IFS= read -r -d '' f; do
+  if [ "$(stat -c %s "$f")" -le 16384 ]; then
+    cp "$f" "$seeds/seed$n.y"; n=$((n + 1))
+  fi
+done < <(find "$root/tests" "$root/examples" -name '*.y' -print0)
+[ "$n" -gt 0 ] || printf '%%token A\n%%%%\ns : A ;\n' > "$seeds/seed0.y"
+
+out="$work/findings"
+tmp="$work/tmp"
+run="$work/run"
+mkdir -p "$out" "$tmp" "$run"
+rm -f "$tmp"/tarn.* 2>/dev/null || true
+
+export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
+export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0
+export TMPDIR="$tmp"
+seconds=$((minutes * 60))
+resume="-i $seeds"
+[ -d "$out/main/queue" ] && resume="-i -"
+
+pids=()
+for j in $(seq 1 "$jobs"); do
+  role="-S s$j"; name="s$j"
+  [ "$j" = 1 ] && { role="-M main"; name=main; }
+  mkdir -p "$run/$name"
+  (cd "$run/$name" && afl-fuzz $resume -o "$out" $role -x "$root/fuzz/grammar.dict" \
+     -m none -t 2000 -V "$seconds" -- "$work/afl/tarn" -v @@ > "$run/$name.log" 2>&1) &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || true; done
+
+total=0
+for s in "$out"/*/fuzzer_stats; do
+  e=$(awk -F: '/^execs_done/ {gsub(/ /, "", $2); print $2}' "$s")
+  total=$((total + e))
+done
+echo "fuzzed for $minutes minutes with $jobs instances: $total executions"
+
+# Replay every crash and hang against the sanitizer build.
+status=0
+for f in "$out"/*/crashes/id:* "$out"/*/hangs/id:*; do
+  [ -e "$f" ] || continue
+  d=$(mktemp -d)
+  set +e
+  (cd "$d" && TMPDIR="$d" timeout 10 "$work/replay/tarn" -v "$f" >/dev/null 2>"$d/err")
+  rc=$?
+  set -e
+  if [ "$rc" -gt 2 ] || grep -q 'Sanitizer' "$d/err"; then
+    echo "FAULT (status $rc): $f"; head -5 "$d/err"; status=1
+  fi
+  rm -rf "$d"
+done
+left=$(find "$tmp" -name 'tarn.*' | wc -l)
+if [ "$left" -ne 0 ]; then
+  echo "work files left in $tmp: $left"; status=1
+fi
+[ "$status" = 0 ] && echo "no crash, hang or leftover work file reproduced"
+exit "$status"
