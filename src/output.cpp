@@ -1,4 +1,770 @@
+// Code generation: the write sequence of the code, table and header files,
+// the copied texts, the rule and default-reduction tables, the packed action
+// and goto tables, the header with the parser class, and the debug tables.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "common.h"
-// stub
-int outline; const char line_format[] = "#line %d \"%s\"\n";
-void output() {}
+
+int outline;
+const char line_format[] = "#line %d \"%s\"\n";
+
+int nvectors;
+short **froms;
+short **tos;
+short *tally;
+short *width;
+short *state_count;
+short *order;
+int nentries;
+short *base;
+short *pos;
+int maxtable;
+short *table;
+short *check;
+int lowzero;
+int high;
+
+enum { SHIFT = 1, REDUCE = 2 };
+
+// Bases are given out at most once; this marks the ones in use so that the
+// first-fit search need not scan every earlier position.  A base lies in
+// (-32768, 32600), so an offset of 32768 keeps every index in range.
+static char *base_used;
+static const int base_offset = 32768;
+
+// ---------------------------------------------------------------- streams
+
+// output_file shares code_file's line count only when they are one stream.
+static void count_output_lines(int n) {
+    if (!rflag) outline += n;
+}
+
+static void output_newline() {
+    putc('\n', output_file);
+    count_output_lines(1);
+}
+
+static void code_line(const char *text) {
+    fputs(text, code_file);
+    putc('\n', code_file);
+    ++outline;
+}
+
+// A return directive points the compiler back at the code file itself; its
+// own newline is counted before the number is formatted.
+static void return_directive() {
+    ++outline;
+    fprintf(code_file, line_format, outline + 1, code_file_name);
+}
+
+static void source_directive(int source_line) {
+    fprintf(code_file, line_format, source_line, input_file_name);
+    ++outline;
+}
+
+// A write error on a work file would silently lose text: check the stream
+// before it is closed and opened again for reading.
+static FILE *reopen_work_file(FILE *&stream, const char *name) {
+    if (stream != nullptr) {
+        bool failed = fflush(stream) != 0 || ferror(stream) != 0;
+        failed = fclose(stream) != 0 || failed;
+        stream = nullptr;
+        if (failed) write_error(name);
+    }
+    stream = fopen(name, "r");
+    if (stream == nullptr) open_error(name);
+    return stream;
+}
+
+// ---------------------------------------------------------------- copied text
+
+void output_stored_text() {
+    FILE *in = reopen_work_file(text_file, text_file_name);
+    int c = getc(in);
+    if (c == EOF) return;
+    for (; c != EOF; c = getc(in)) {
+        putc(c, code_file);
+        if (c == '\n') ++outline;
+    }
+    if (!lflag) return_directive();
+}
+
+void output_semantic_actions() {
+    FILE *in = reopen_work_file(action_file, action_file_name);
+    int c = getc(in);
+    if (c == EOF) return;
+    int last = c;
+    for (; c != EOF; c = getc(in)) {
+        putc(c, code_file);
+        if (c == '\n') ++outline;
+        last = c;
+    }
+    if (last != '\n') {
+        putc('\n', code_file);
+        ++outline;
+    }
+    if (!lflag) return_directive();
+}
+
+// The reader left `line` at the second section marker with `cptr` just past
+// it, and the input stream at the start of the next line.
+void output_trailing_text() {
+    if (line == nullptr) return;
+    int c = static_cast<unsigned char>(*cptr);
+    int last;
+    if (c == '\n') {
+        ++lineno;
+        c = getc(input_file);
+        if (c == EOF) return;
+        if (!lflag) source_directive(lineno);
+        putc(c, code_file);
+        if (c == '\n') ++outline;
+        last = c;
+    } else {
+        if (!lflag) source_directive(lineno);
+        for (const char *p = cptr; *p != '\n'; ++p) putc(*p, code_file);
+        putc('\n', code_file);
+        ++outline;
+        last = '\n';
+    }
+    while ((c = getc(input_file)) != EOF) {
+        putc(c, code_file);
+        if (c == '\n') ++outline;
+        last = c;
+    }
+    if (last != '\n') {
+        putc('\n', code_file);
+        ++outline;
+    }
+    if (!lflag) return_directive();
+}
+
+// ---------------------------------------------------------------- LR(0) records
+
+void free_itemsets() {
+    free(state_table);
+    state_table = nullptr;
+    for (core *cp = first_state, *next; cp != nullptr; cp = next) {
+        next = cp->next;
+        free(cp);
+    }
+    first_state = nullptr;
+}
+
+void free_shifts() {
+    free(shift_table);
+    shift_table = nullptr;
+    for (shifts *sp = first_shift, *next; sp != nullptr; sp = next) {
+        next = sp->next;
+        free(sp);
+    }
+    first_shift = nullptr;
+}
+
+void free_reductions() {
+    free(reduction_table);
+    reduction_table = nullptr;
+    for (reductions *rp = first_reduction, *next; rp != nullptr; rp = next) {
+        next = rp->next;
+        free(rp);
+    }
+    first_reduction = nullptr;
+}
+
+// ---------------------------------------------------------------- short tables
+
+// In a split run the tables are defined with external linkage so that the
+// code file's declarations refer to them; the keyword has the same length,
+// so the layout is unchanged.
+static const char *table_storage() {
+    return rflag ? "extern" : "static";
+}
+
+static int table_values;
+
+static void table_begin(const char *name, int field_width, int first) {
+    fprintf(output_file, "%s const short %s[] = {%*d,", table_storage(), name, field_width, first);
+    table_values = 1;
+}
+
+// The first line counts as full, so the second value starts line 2 and every
+// later line holds ten values.
+static void table_next(int value) {
+    if ((table_values - 1) % 10 == 0) output_newline();
+    fprintf(output_file, "%5d,", value);
+    ++table_values;
+}
+
+static void table_end() {
+    fputs("\n};\n", output_file);
+    count_output_lines(2);
+}
+
+static void short_table(const char *name, int field_width, const short *values, int n) {
+    table_begin(name, field_width, values[0]);
+    for (int i = 1; i < n; ++i) table_next(values[i]);
+    table_end();
+}
+
+// ---------------------------------------------------------------- prefix, rules, defred
+
+void output_prefix() {
+    static const char *const renamed[] = {"lhs",    "len",    "defred", "dgoto",
+                                          "sindex", "rindex", "gindex", "table",
+                                          "check",  "name",   "rule"};
+    if (symbol_prefix == nullptr) {
+        symbol_prefix = "yy";
+    } else {
+        for (const char *suffix : renamed) {
+            fprintf(code_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+            ++outline;
+            // The table file of a split run defines the tables, so it needs
+            // the same names.
+            if (rflag) fprintf(output_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+        }
+    }
+    code_line("#define YYPREFIX \"yy\"");
+    fprintf(code_file, "#define Parser %sParser\n", symbol_prefix);
+    ++outline;
+}
+
+void output_rule_data() {
+    table_begin("yylhs", 42, symbol_value[start_symbol]);
+    for (int r = 3; r < nrules; ++r) table_next(symbol_value[rlhs[r]]);
+    table_end();
+
+    table_begin("yylen", 42, 2);
+    for (int r = 3; r < nrules; ++r) table_next(rrhs[r + 1] - rrhs[r] - 1);
+    table_end();
+}
+
+void output_yydefred() {
+    table_begin("yydefred", 39, defred[0] ? defred[0] - 2 : 0);
+    for (int s = 1; s < nstates; ++s) table_next(defred[s] ? defred[s] - 2 : 0);
+    table_end();
+}
+
+// ---------------------------------------------------------------- packed tables
+
+void token_actions() {
+    short *actionrow = static_cast<short *>(allocate(2 * ntokens * sizeof(short)));
+    for (int s = 0; s < nstates; ++s) {
+        if (parser[s] == nullptr) continue;
+        memset(actionrow, 0, 2 * ntokens * sizeof(short));
+        int shiftcount = 0, reducecount = 0;
+        for (action *p = parser[s]; p != nullptr; p = p->next) {
+            if (p->suppressed != 0) continue;
+            if (p->action_code == SHIFT) {
+                ++shiftcount;
+                actionrow[p->symbol] = p->number;
+            } else if (p->action_code == REDUCE && p->number != defred[s]) {
+                ++reducecount;
+                actionrow[ntokens + p->symbol] = p->number;
+            }
+        }
+        tally[s] = static_cast<short>(shiftcount);
+        tally[nstates + s] = static_cast<short>(reducecount);
+        width[s] = 0;
+        width[nstates + s] = 0;
+        for (int half = 0; half < 2; ++half) {
+            int count = half == 0 ? shiftcount : reducecount;
+            if (count == 0) continue;
+            int slot = half == 0 ? s : nstates + s;
+            short *r = froms[slot] = static_cast<short *>(allocate(count * sizeof(short)));
+            short *t = tos[slot] = static_cast<short *>(allocate(count * sizeof(short)));
+            int min = 32767, max = 0;
+            for (int i = 0; i < ntokens; ++i) {
+                int entry = actionrow[half * ntokens + i];
+                if (entry == 0) continue;
+                int key = symbol_value[i];
+                if (key < min) min = key;
+                if (key > max) max = key;
+                *r++ = static_cast<short>(key);
+                *t++ = static_cast<short>(half == 0 ? entry : entry - 2);
+            }
+            width[slot] = static_cast<short>(max - min + 1);
+        }
+    }
+    free(actionrow);
+}
+
+// The most frequent target of the gotos on `symbol`; the lowest-numbered
+// state wins a tie.
+int default_goto(int symbol) {
+    int m = goto_map[symbol];
+    int n = goto_map[symbol + 1];
+    if (m == n) return 0;
+    for (int s = 0; s < nstates; ++s) state_count[s] = 0;
+    for (int i = m; i < n; ++i) ++state_count[to_state[i]];
+    int max = 0, default_state = 0;
+    for (int s = 0; s < nstates; ++s) {
+        if (state_count[s] > max) {
+            max = state_count[s];
+            default_state = s;
+        }
+    }
+    return default_state;
+}
+
+void save_column(int symbol, int default_state) {
+    int m = goto_map[symbol];
+    int n = goto_map[symbol + 1];
+    int count = 0;
+    for (int i = m; i < n; ++i)
+        if (to_state[i] != default_state) ++count;
+    if (count == 0) return;
+
+    int slot = 2 * nstates + symbol_value[symbol];
+    short *sp = froms[slot] = static_cast<short *>(allocate(count * sizeof(short)));
+    short *tp = tos[slot] = static_cast<short *>(allocate(count * sizeof(short)));
+    for (int i = m; i < n; ++i) {
+        if (to_state[i] == default_state) continue;
+        *sp++ = from_state[i];
+        *tp++ = to_state[i];
+    }
+    tally[slot] = static_cast<short>(count);
+    width[slot] = static_cast<short>(sp[-1] - froms[slot][0] + 1);
+}
+
+void goto_actions() {
+    state_count = static_cast<short *>(allocate(nstates * sizeof(short)));
+    int k = default_goto(start_symbol + 1);
+    table_begin("yydgoto", 40, k);
+    save_column(start_symbol + 1, k);
+    for (int i = start_symbol + 2; i < nsyms; ++i) {
+        k = default_goto(i);
+        table_next(k);
+        save_column(i, k);
+    }
+    table_end();
+    free(state_count);
+    state_count = nullptr;
+}
+
+// Widest vectors first, then fullest; equal ones keep ascending slot order.
+void sort_actions() {
+    order = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    nentries = 0;
+    for (int i = 0; i < nvectors; ++i) {
+        if (tally[i] <= 0) continue;
+        int t = tally[i];
+        int w = width[i];
+        int j = nentries - 1;
+        while (j >= 0 && width[order[j]] < w) --j;
+        while (j >= 0 && width[order[j]] == w && tally[order[j]] < t) --j;
+        for (int k = nentries - 1; k > j; --k) order[k + 1] = order[k];
+        order[j + 1] = static_cast<short>(i);
+        ++nentries;
+    }
+}
+
+// A state vector equal to one placed before it shares its base.  Equal
+// vectors have equal width and tally, so by the sort order they sit next to
+// each other and the walk back can stop at the first that differs.
+int matching_vector(int vector) {
+    int i = order[vector];
+    if (i >= 2 * nstates) return -1;
+    int t = tally[i];
+    int w = width[i];
+    for (int prev = vector - 1; prev >= 0; --prev) {
+        int j = order[prev];
+        if (width[j] != w || tally[j] != t) return -1;
+        bool same = true;
+        for (int k = 0; same && k < t; ++k)
+            if (tos[j][k] != tos[i][k] || froms[j][k] != froms[i][k]) same = false;
+        if (same) return j;
+    }
+    return -1;
+}
+
+static void grow_table(int loc) {
+    if (loc > 32499) fatal("maximum table size exceeded");
+    int newmax = maxtable;
+    do {
+        newmax += 200;
+    } while (newmax <= loc);
+    table = static_cast<short *>(realloc(table, newmax * sizeof(short)));
+    check = static_cast<short *>(realloc(check, newmax * sizeof(short)));
+    if (table == nullptr || check == nullptr) no_space();
+    for (int i = maxtable; i < newmax; ++i) {
+        table[i] = 0;
+        check[i] = -1;
+    }
+    maxtable = newmax;
+}
+
+// First fit from lowzero.  Starting at lowzero minus the smallest key keeps
+// every probed slot at or above lowzero, so no slot index is negative.
+int pack_vector(int vector) {
+    int i = order[vector];
+    int t = tally[i];
+    TARN_ASSERT(t > 0);
+    const short *from = froms[i];
+    const short *to = tos[i];
+    int min = from[0];
+    for (int k = 1; k < t; ++k)
+        if (from[k] < min) min = from[k];
+
+    for (int j = lowzero - min;; ++j) {
+        if (j == 0) continue;
+        bool ok = true;
+        for (int k = 0; ok && k < t; ++k) {
+            int loc = j + from[k];
+            if (loc >= maxtable) grow_table(loc);
+            if (check[loc] != -1) ok = false;
+        }
+        if (ok && base_used[j + base_offset]) ok = false;
+        if (!ok) continue;
+
+        for (int k = 0; k < t; ++k) {
+            int loc = j + from[k];
+            table[loc] = to[k];
+            check[loc] = from[k];
+            if (loc > high) high = loc;
+        }
+        while (lowzero < maxtable && check[lowzero] != -1) ++lowzero;
+        return j;
+    }
+}
+
+void pack_table() {
+    base = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    pos = static_cast<short *>(allocate(nentries * sizeof(short)));
+    maxtable = 1000;
+    table = static_cast<short *>(allocate(maxtable * sizeof(short)));
+    check = static_cast<short *>(allocate(maxtable * sizeof(short)));
+    for (int i = 0; i < maxtable; ++i) check[i] = -1;
+    lowzero = 0;
+    high = 0;
+    base_used = static_cast<char *>(allocate(2 * base_offset));
+
+    for (int p = 0; p < nentries; ++p) {
+        int t = matching_vector(p);
+        int place = t >= 0 ? base[t] : pack_vector(p);
+        pos[p] = static_cast<short>(place);
+        base[order[p]] = static_cast<short>(place);
+        base_used[place + base_offset] = 1;
+    }
+
+    for (int i = 0; i < nvectors; ++i) {
+        free(froms[i]);
+        free(tos[i]);
+    }
+    free(froms);
+    free(tos);
+    free(pos);
+    free(base_used);
+    froms = tos = nullptr;
+    pos = nullptr;
+    base_used = nullptr;
+}
+
+void output_base() {
+    short_table("yysindex", 39, base, nstates);
+    short_table("yyrindex", 39, base + nstates, nstates);
+    short_table("yygindex", 39, base + 2 * nstates, nvars - 1);
+    free(base);
+    base = nullptr;
+}
+
+void output_table() {
+    fprintf(code_file, "#define YYTABLESIZE %d\n", high);
+    ++outline;
+    short_table("yytable", 40, table, high + 1);
+    free(table);
+    table = nullptr;
+}
+
+void output_check() {
+    short_table("yycheck", 40, check, high + 1);
+    free(check);
+    check = nullptr;
+}
+
+void output_actions() {
+    nvectors = 2 * nstates + nvars;
+    froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
+    tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
+    tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    width = static_cast<short *>(allocate(nvectors * sizeof(short)));
+
+    token_actions();
+    free(lookaheads);
+    free(LA);
+    free(LAruleno);
+    free(accessing_symbol);
+    lookaheads = nullptr;
+    LA = nullptr;
+    LAruleno = nullptr;
+    accessing_symbol = nullptr;
+
+    goto_actions();
+    free(goto_map);
+    free(from_state);
+    free(to_state);
+    goto_map = nullptr;
+    from_state = nullptr;
+    to_state = nullptr;
+
+    sort_actions();
+    pack_table();
+    output_base();
+    output_table();
+    output_check();
+}
+
+// ---------------------------------------------------------------- header
+
+static bool is_letter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+static bool is_letter_or_digit(int c) {
+    return is_letter(c) || (c >= '0' && c <= '9');
+}
+
+int is_C_identifier(const char *name) {
+    const char *s = name;
+    if (*s == '"') {
+        ++s;
+        if (!is_letter(static_cast<unsigned char>(*s))) return 0;
+        for (++s; *s != '"'; ++s)
+            if (!is_letter_or_digit(static_cast<unsigned char>(*s))) return 0;
+        return 1;
+    }
+    if (!is_letter(static_cast<unsigned char>(*s))) return 0;
+    for (++s; *s != '\0'; ++s)
+        if (!is_letter_or_digit(static_cast<unsigned char>(*s))) return 0;
+    return 1;
+}
+
+// The guard is built from the file prefix, which may hold a directory part
+// or other characters that cannot stand in a macro name.
+static std::string guard_name() {
+    std::string guard = file_prefix;
+    for (size_t i = 0; i < guard.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(guard[i]);
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                  (i > 0 && c >= '0' && c <= '9');
+        if (!ok) guard[i] = '_';
+    }
+    return guard + "_VELTA_H";
+}
+
+static const char *const class_lines[] = {
+    "  private:",
+    "    int yydebug;",
+    "    int yynerrs;",
+    "    int yyerrflag;",
+    "    int yychar;",
+    "    short *yyssp;",
+    "    YYSTYPE *yyvsp;",
+    "    YYSTYPE yyval;",
+    "    YYSTYPE yylval;",
+    "    short yyss[YYSTACKSIZE];",
+    // One spare value slot: reducing by an empty rule on a full stack reads
+    // the value just above the top before the overflow test of the goto.
+    "    YYSTYPE yyvs[YYSTACKSIZE + 1];",
+    "    int yym,yyn,yystate;",
+    "    char* yys;",
+    "  public:",
+    nullptr,
+};
+
+static const char *const stack_size_lines[] = {
+    "#ifdef YYSTACKSIZE",
+    "#undef YYMAXDEPTH",
+    "#define YYMAXDEPTH YYSTACKSIZE",
+    "#else",
+    "#ifdef YYMAXDEPTH",
+    "#define YYSTACKSIZE YYMAXDEPTH",
+    "#else",
+    "#define YYSTACKSIZE 500",
+    "#define YYMAXDEPTH 500",
+    "#endif",
+    "#endif",
+    nullptr,
+};
+
+static void defines_lines(const char *const lines[]) {
+    for (int i = 0; lines[i] != nullptr; ++i) {
+        fputs(lines[i], defines_file);
+        putc('\n', defines_file);
+    }
+}
+
+void output_defines() {
+    fprintf(code_file, "#include \"%s.tab.h\"\n", file_prefix);
+    ++outline;
+
+    std::string guard = guard_name();
+    fprintf(defines_file, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
+    defines_lines(stack_size_lines);
+
+    for (int i = 2; i < ntokens; ++i) {
+        const char *s = symbol_name[i];
+        if (!is_C_identifier(s)) continue;
+        fputs("#define ", defines_file);
+        if (*s == '"') {
+            for (++s; *s != '"'; ++s) putc(*s, defines_file);
+        } else {
+            fputs(s, defines_file);
+        }
+        fprintf(defines_file, " %d\n", symbol_value[i]);
+    }
+
+    fprintf(code_file, "#define YYERRCODE %d\n", symbol_value[1]);
+    ++outline;
+
+    if (strcmp(symbol_prefix, "yy") != 0)
+        fprintf(defines_file, "#define YYSTYPE %sTYPE\n", symbol_prefix);
+
+    if (unionized) {
+        FILE *in = reopen_work_file(union_file, union_file_name);
+        for (int c; (c = getc(in)) != EOF;) putc(c, defines_file);
+        fputs(" YYSTYPE;\n", defines_file);
+    }
+
+    fprintf(defines_file, "class %sParser{\n", symbol_prefix);
+    defines_lines(class_lines);
+    fprintf(defines_file, "    %sParser();\n", symbol_prefix);
+    fputs("    int yyparse();\n    YYSTYPE* getLVal();\n};\n#endif\n", defines_file);
+}
+
+void output_stype() {
+    if (unionized || ntags != 0) return;
+    code_line("#ifndef YYSTYPE");
+    code_line("typedef int YYSTYPE;");
+    code_line("#endif");
+}
+
+// ---------------------------------------------------------------- debug tables
+
+// The characters between a literal name's quotes as they must appear inside
+// a generated string literal.  The reader stores a backslash or the
+// enclosing quote after a backslash; such a pair stays a valid escape that
+// shows the name as written.
+static std::string transformed(const char *begin, const char *end) {
+    std::string out;
+    for (const char *p = begin; p < end; ++p) {
+        if (*p != '\\') {
+            out += *p;
+            continue;
+        }
+        out += "\\\\";
+        if (p + 1 >= end) break;
+        ++p;
+        if (*p == '\\')
+            out += "\\\\";
+        else if (*p == '"')
+            out += "\\\"";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+static bool is_dquote_literal(const char *s) {
+    return s[0] == '\'' && s[1] == '"' && s[2] == '\'' && s[3] == '\0';
+}
+
+static std::string name_entry(const char *s) {
+    if (s == nullptr) return "0,";
+    size_t len = strlen(s);
+    if (s[0] == '"') return "\"\\\"" + transformed(s + 1, s + len - 1) + "\\\"\",";
+    if (is_dquote_literal(s)) return "\"'\\\"'\",";
+    if (s[0] == '\'') return "\"'" + transformed(s + 1, s + len - 1) + "'\",";
+    return std::string("\"") + s + "\",";
+}
+
+static std::string rule_piece(const char *s) {
+    size_t len = strlen(s);
+    if (s[0] == '"') return " \\\"" + transformed(s + 1, s + len - 1) + "\\\"";
+    if (is_dquote_literal(s)) return " '\\\"'";
+    if (s[0] == '\'' && s[1] == '\\') {
+        std::string piece = " '";
+        if (s[2] == '\\')
+            piece += "\\\\\\\\";
+        else
+            piece += std::string("\\\\") + s[2];
+        for (const char *p = s + 3; *p != '\0' && *p != '\''; ++p) piece += *p;
+        return piece + "'";
+    }
+    if (s[0] == '\'') return std::string(" '") + s[1] + "'";
+    return std::string(" ") + s;
+}
+
+void output_debug() {
+    fprintf(code_file, "#define YYFINAL %d\n", final_state);
+    ++outline;
+    code_line("#ifndef YYDEBUG");
+    fprintf(code_file, "#define YYDEBUG %d\n", tflag);
+    ++outline;
+    code_line("#endif");
+    if (rflag) fprintf(output_file, "#ifndef YYDEBUG\n#define YYDEBUG %d\n#endif\n", tflag);
+
+    int max = 0;
+    for (int i = 2; i < ntokens; ++i)
+        if (symbol_value[i] > max) max = symbol_value[i];
+    fprintf(code_file, "#define YYMAXTOKEN %d\n", max);
+    ++outline;
+
+    const char **symnam =
+        static_cast<const char **>(allocate((max + 1) * sizeof(const char *)));
+    for (int i = ntokens - 1; i >= 2; --i) symnam[symbol_value[i]] = symbol_name[i];
+    symnam[0] = "end-of-file";
+
+    fprintf(output_file, "#if YYDEBUG\n%s char *yyname[] = {", table_storage());
+    count_output_lines(1);
+    int column = 80;
+    for (int v = 0; v <= max; ++v) {
+        std::string entry = name_entry(symnam[v]);
+        int k = static_cast<int>(entry.size());
+        column += k;
+        if (column > 80) {
+            output_newline();
+            column = k;
+        }
+        fputs(entry.c_str(), output_file);
+    }
+    fputs("\n};\n", output_file);
+    count_output_lines(2);
+    free(symnam);
+
+    fprintf(output_file, "%s  char *yyrule[] = {\n", table_storage());
+    count_output_lines(1);
+    for (int r = 2; r < nrules; ++r) {
+        std::string text = std::string("\"") + symbol_name[rlhs[r]] + " :";
+        for (int i = rrhs[r]; ritem[i] > 0; ++i) text += rule_piece(symbol_name[ritem[i]]);
+        text += "\",\n";
+        fputs(text.c_str(), output_file);
+        count_output_lines(1);
+    }
+    fputs("};\n#endif\n", output_file);
+    count_output_lines(2);
+}
+
+// ---------------------------------------------------------------- sequence
+
+void output() {
+    free_itemsets();
+    free_shifts();
+    free_reductions();
+    output_prefix();
+    output_stored_text();
+    output_defines();
+    output_rule_data();
+    output_yydefred();
+    output_actions();
+    free_parser();
+    output_debug();
+    output_stype();
+    if (rflag) write_section(tables);
+    write_section(header);
+    output_trailing_text();
+    write_section(body);
+    output_semantic_actions();
+    write_section(trailer);
+}
