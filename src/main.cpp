@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <exception>
+#include <initializer_list>
 #include <new>
 
 #include "common.h"
@@ -52,14 +53,18 @@ static void remove_work_file(FILE *&stream, const char *name, volatile sig_atomi
     }
 }
 
-void done(int k) {
-    // A signal arriving now must not interrupt the cleanup halfway.
+static void block_interrupts(sigset_t *old) {
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGINT);
     sigaddset(&mask, SIGTERM);
     sigaddset(&mask, SIGHUP);
-    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    sigprocmask(SIG_BLOCK, &mask, old);
+}
+
+void done(int k) {
+    // A signal arriving now must not interrupt the cleanup halfway.
+    block_interrupts(nullptr);
 
     remove_work_file(action_file, action_file_name, action_made);
     remove_work_file(text_file, text_file_name, text_made);
@@ -182,9 +187,14 @@ static void create_file_names() {
 // Makes the unique name and creates the file in one step (mode 0600, never
 // through anything that already exists under the name).
 static FILE *create_work_file(char *name, volatile sig_atomic_t &made) {
+    // An interrupt between the creation and the mark would leave the file
+    // behind, so both happen with the interrupts held back.
+    sigset_t old;
+    block_interrupts(&old);
     int fd = mkstemp(name);
+    if (fd >= 0) made = 1;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     if (fd < 0) open_error(name);
-    made = 1;
     FILE *f = fdopen(fd, "w");
     if (f == nullptr) open_error(name);
     return f;
@@ -226,8 +236,25 @@ void check_output_files() {
 }
 
 #ifndef TARN_NO_MAIN
+static std::terminate_handler default_terminate;
+
+// A bad_alloc thrown past the new-handler (an array length no heap can hold)
+// still ends the run as "out of space"; anything else keeps the usual report.
+static void on_terminate() {
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc &) {
+            no_space();
+        } catch (...) {
+        }
+    }
+    default_terminate();
+}
+
 int main(int argc, char **argv) {
     std::set_new_handler([] { no_space(); });
+    default_terminate = std::set_terminate(on_terminate);
     set_signals();
     getargs(argc, argv);
     open_files();

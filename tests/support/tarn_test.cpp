@@ -135,14 +135,21 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
     std::thread err_reader([&] { err = drain(err_pipe[0]); });
 
     writer.join();
+    bool stdin_open = options.signal != 0;
     if (options.signal != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.delay_ms));
+        if (options.before_signal) options.before_signal(pid);
         kill(pid, options.signal);
+        if (options.after_signal) options.after_signal(pid);
+        if (options.close_stdin_after_signal) {
+            close(in_pipe[1]);
+            stdin_open = false;
+        }
     }
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    if (options.signal != 0) close(in_pipe[1]);
+    if (stdin_open) close(in_pipe[1]);
     out_reader.join();
     err_reader.join();
     close(out_pipe[0]);
@@ -162,6 +169,53 @@ RunResult run_tarn(const TempDir &dir, const std::string &grammar,
                    const std::vector<std::string> &args, const RunOptions &options) {
     write_file(dir / "gram.y", grammar);
     return run_tarn_in(dir.path(), args, options);
+}
+
+std::vector<OpenFile> files_open_by(int pid) {
+    std::vector<OpenFile> files;
+    const std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto &fd : list_dir(fd_dir)) {
+        const std::string link = fd_dir + "/" + fd;
+        char target[4096];
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        struct stat st;
+        if (stat(link.c_str(), &st) != 0) continue;
+        OpenFile f;
+        f.path.assign(target, static_cast<size_t>(n));
+        f.mode = st.st_mode & 07777;
+        files.push_back(f);
+    }
+    return files;
+}
+
+ChildResult run_in_child(const std::function<void()> &body) {
+    ChildResult result;
+    TempDir dir;
+    const std::string path = dir / "stderr";
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) _exit(126);
+        dup2(fd, 2);
+        close(fd);
+        body();
+        fflush(stderr);
+        _exit(kReturned);
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wstatus))
+        result.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        result.status = 128 + WTERMSIG(wstatus);
+    result.returned = result.status == kReturned;
+    result.err = read_file(path);
+    return result;
 }
 
 int run_shell(const std::string &command, std::string *output) {

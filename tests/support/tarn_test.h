@@ -3,6 +3,7 @@
 #ifndef TARN_TEST_H
 #define TARN_TEST_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,15 @@ struct RunOptions {
     // A signal to send to the child after delay_ms milliseconds (0: none).
     int signal = 0;
     int delay_ms = 0;
+    // Called with the child's process id just before the signal is sent, e.g.
+    // to wait until the child has reached the point under test.
+    std::function<void(int pid)> before_signal;
+    // Called with the child's process id right after the signal was sent.
+    std::function<void(int pid)> after_signal;
+    // Close the child's standard input right after the signal (by default it
+    // stays open until the child has ended), so that a child that survives
+    // the signal reads end-of-file and finishes.
+    bool close_stdin_after_signal = false;
     // Signals the child starts with ignored.
     std::vector<int> ignored_signals;
     // RLIMIT_FSIZE for the child in bytes (0: unlimited); SIGXFSZ is ignored.
@@ -67,6 +77,25 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
 RunResult run_tarn(const TempDir &dir, const std::string &grammar,
                    const std::vector<std::string> &args = {"gram.y"},
                    const RunOptions &options = {});
+
+// The files a running process has open (from /proc), with their permission
+// bits; paths are as the system resolves them.
+struct OpenFile {
+    std::string path;
+    unsigned mode = 0;
+};
+std::vector<OpenFile> files_open_by(int pid);
+
+// Runs `body` in a forked child whose standard error goes to a file, for
+// routines that may end the process.  `returned` tells that `body` came back
+// (the child then ends with status kReturned).
+struct ChildResult {
+    int status = -1;  // exit status; 128 + signal number when killed
+    bool returned = false;
+    std::string err;
+};
+constexpr int kReturned = 99;
+ChildResult run_in_child(const std::function<void()> &body);
 
 // Runs a shell command, returning its exit status and combined output.
 int run_shell(const std::string &command, std::string *output = nullptr);
