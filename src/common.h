@@ -207,6 +207,8 @@ extern reductions **reduction_table;
 extern short *lookaheads;
 extern short *LAruleno;
 extern unsigned *LA;
+// goto_map has nsyms + 1 entries and is indexed by symbol number; only the
+// nonterminal entries and goto_map[nsyms] (== the number of gotos) are used.
 extern short *goto_map;
 extern short *from_state;
 extern short *to_state;
