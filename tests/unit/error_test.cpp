@@ -1,0 +1,271 @@
+// The diagnostic catalogue: exact text of every routine, the status each one
+// ends the run with (or that it returns), the echo of a line with its caret,
+// and the zero-filled allocator.  Routines that end the run are called in a
+// forked child whose standard error is captured.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "tarn_test.h"
+
+using namespace tarn_test;
+
+// Huge requests must come back as a null pointer under the address
+// sanitizer too, so that the out-of-space path can be exercised.
+extern "C" __attribute__((used)) const char *__asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
+namespace {
+
+// The saved line every echoing case points into; the caret goes under "y".
+char saved_line[] = "%left x y\n";
+const char *const at_y = saved_line + 8;
+// The scanner's current line, echoed by the routines that take no line.
+char current_line[] = "  %union { int i; }\n";
+const char *const at_union = current_line + 2;
+
+const std::string saved_echo = "%left x y\n        ^\n";
+const std::string current_echo = "  %union { int i; }\n  ^\n";
+
+// Globals as a scanner would leave them: the current line is 7, while the
+// line numbers passed as arguments are 3, so each message shows which one
+// it uses.
+void set_globals(const char *file) {
+    myname = "mytool";
+    input_file_name = file;
+    lineno = 7;
+    line = current_line;
+    action_file = text_file = union_file = nullptr;
+}
+
+const int kWarning = kReturned;
+
+struct Diagnostic {
+    const char *name;
+    std::function<void()> call;
+    std::string text;  // for a file named "in.y"
+    int status;        // 1, 2, or kWarning for a routine that returns
+};
+
+const std::string at3 = "line 3 of \"in.y\", ";
+const std::string at7 = "line 7 of \"in.y\", ";
+
+std::vector<Diagnostic> catalogue() {
+    return {
+        {"fatal", [] { fatal("too many states"); }, "mytool: f - too many states\n", 2},
+        {"no_space", [] { no_space(); }, "mytool: f - out of space\n", 2},
+        {"open_error", [] { open_error("dir/a b.y"); }, "mytool: f - cannot open \"dir/a b.y\"\n", 2},
+        {"write_error", [] { write_error("y.tab.c"); }, "mytool: f - cannot write \"y.tab.c\"\n", 2},
+        {"unexpected_EOF", [] { unexpected_EOF(); },
+         "mytool: e - " + at7 + "unexpected end-of-file\n", 1},
+        {"syntax_error", [] { syntax_error(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "syntax error\n" + saved_echo, 1},
+        {"unterminated_comment", [] { unterminated_comment(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "unmatched /*\n" + saved_echo, 1},
+        {"unterminated_string", [] { unterminated_string(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "unterminated string\n" + saved_echo, 1},
+        {"unterminated_text", [] { unterminated_text(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "unmatched %{\n" + saved_echo, 1},
+        {"unterminated_union", [] { unterminated_union(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "unterminated %union declaration\n" + saved_echo, 1},
+        {"over_unionized", [] { over_unionized(at_union); },
+         "mytool: e - " + at7 + "too many %union declarations\n" + current_echo, 1},
+        {"illegal_tag", [] { illegal_tag(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "illegal tag\n" + saved_echo, 1},
+        {"illegal_character", [] { illegal_character(at_union); },
+         "mytool: e - " + at7 + "illegal character\n" + current_echo, 1},
+        {"used_reserved", [] { used_reserved("$accept"); },
+         "mytool: e - " + at7 + "illegal use of reserved symbol $accept\n", 1},
+        {"tokenized_start", [] { tokenized_start("expr"); },
+         "mytool: e - " + at7 + "the start symbol expr cannot be declared to be a token\n", 1},
+        {"retyped_warning", [] { retyped_warning("NUM"); },
+         "mytool: w - " + at7 + "the type of NUM has been redeclared\n", kWarning},
+        {"reprec_warning", [] { reprec_warning("PLUS"); },
+         "mytool: w - " + at7 + "the precedence of PLUS has been redeclared\n", kWarning},
+        {"revalued_warning", [] { revalued_warning("NUM"); },
+         "mytool: w - " + at7 + "the value of NUM has been redeclared\n", kWarning},
+        {"value_out_of_range", [] { value_out_of_range("NUM"); },
+         "mytool: e - " + at7 + "the value of NUM is out of range\n", 1},
+        {"terminal_start", [] { terminal_start("NUM"); },
+         "mytool: e - " + at7 + "the start symbol NUM is a token\n", 1},
+        {"restarted_warning", [] { restarted_warning(); },
+         "mytool: w - " + at7 + "the start symbol has been redeclared\n", kWarning},
+        {"no_grammar", [] { no_grammar(); },
+         "mytool: e - " + at7 + "no grammar has been specified\n", 1},
+        {"terminal_lhs", [] { terminal_lhs(3); },
+         "mytool: e - " + at3 + "a token appears on the lhs of a production\n", 1},
+        // Two blanks between "of" and the file name.
+        {"prec_redeclared", [] { prec_redeclared(); },
+         "mytool: w - line 7 of  \"in.y\", conflicting %prec specifiers\n", kWarning},
+        {"unterminated_action", [] { unterminated_action(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "unterminated action\n" + saved_echo, 1},
+        {"dollar_warning", [] { dollar_warning(3, 5); },
+         "mytool: w - " + at3 + "$5 references beyond the end of the current rule\n", kWarning},
+        {"dollar_error", [] { dollar_error(3, saved_line, at_y); },
+         "mytool: e - " + at3 + "illegal $-name\n" + saved_echo, 1},
+        {"untyped_lhs", [] { untyped_lhs(); }, "mytool: e - " + at7 + "$$ is untyped\n", 1},
+        {"untyped_rhs", [] { untyped_rhs(2, "expr"); },
+         "mytool: e - " + at7 + "$2 (expr) is untyped\n", 1},
+        {"unknown_rhs", [] { unknown_rhs(4); }, "mytool: e - " + at7 + "$4 is untyped\n", 1},
+        {"default_action_warning", [] { default_action_warning(); },
+         "mytool: w - " + at7 + "the default action assigns an undefined value to $$\n", kWarning},
+        {"undefined_goal", [] { undefined_goal("goal"); },
+         "mytool: e - the start symbol goal is undefined\n", 1},
+        {"undefined_symbol_warning", [] { undefined_symbol_warning("sym"); },
+         "mytool: w - the symbol sym is undefined\n", kWarning},
+    };
+}
+
+void PrintTo(const Diagnostic &d, std::ostream *os) { *os << d.name; }
+
+class Catalogue : public ::testing::TestWithParam<Diagnostic> {};
+
+// Each routine also runs with the grammar on the standard input, whose file
+// name is empty.
+TEST_P(Catalogue, ExactTextAndEnding) {
+    const Diagnostic &d = GetParam();
+    for (const char *file : {"in.y", ""}) {
+        std::string expected = d.text;
+        size_t at = expected.find("\"in.y\"");
+        if (at != std::string::npos) expected.replace(at, 6, "\"" + std::string(file) + "\"");
+        ChildResult r = run_in_child([&] {
+            set_globals(file);
+            d.call();
+        });
+        EXPECT_EQ(r.err, expected) << "file \"" << file << "\"";
+        EXPECT_EQ(r.status, d.status) << "file \"" << file << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, Catalogue, ::testing::ValuesIn(catalogue()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An error or fatal routine ends through done, which removes the work files
+// that open_files created; a warning leaves them to the rest of the run.
+struct Ending {
+    const char *name;
+    std::function<void()> call;
+    int status;
+};
+
+void PrintTo(const Ending &e, std::ostream *os) { *os << e.name; }
+
+class EndingRemovesWorkFiles : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(EndingRemovesWorkFiles, OnlyWhenTheRunEnds) {
+    TempDir tmp;
+    TempDir out;
+    write_file(out / "gram.y", "%%\ns : ;\n");
+    const Ending &e = GetParam();
+    ChildResult r = run_in_child([&] {
+        set_globals("in.y");
+        setenv("TMPDIR", tmp.path().c_str(), 1);
+        file_prefix = strdup((out / "y").c_str());
+        input_file_name = strdup((out / "gram.y").c_str());
+        input_file = nullptr;
+        dflag = 1;
+        lflag = rflag = tflag = vflag = 0;
+        open_files();
+        e.call();
+    });
+    EXPECT_EQ(r.status, e.status) << r.err;
+    std::vector<std::string> left = list_dir(tmp.path());
+    if (e.status == kWarning)
+        EXPECT_EQ(left.size(), 3u);
+    else
+        EXPECT_TRUE(left.empty()) << left.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, EndingRemovesWorkFiles,
+    ::testing::Values(Ending{"fatal", [] { fatal("too many gotos"); }, 2},
+                      Ending{"no_space", [] { no_space(); }, 2},
+                      Ending{"syntax_error", [] { syntax_error(3, saved_line, at_y); }, 1},
+                      Ending{"undefined_goal", [] { undefined_goal("g"); }, 1},
+                      Ending{"done_0", [] { done(0); }, 0},
+                      Ending{"warning", [] { reprec_warning("A"); }, kWarning}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// print_pos: the echo keeps printable characters and tabs, shows any other
+// byte as "?", and the caret line repeats tabs and puts a blank for every
+// other character before the position.
+struct Echo {
+    const char *name;
+    std::string line;  // may hold NUL bytes and text after the newline
+    size_t pos;
+    std::string expected;
+};
+
+void PrintTo(const Echo &e, std::ostream *os) { *os << e.name; }
+
+class PrintPos : public ::testing::TestWithParam<Echo> {};
+
+TEST_P(PrintPos, EchoAndCaret) {
+    const Echo &e = GetParam();
+    std::vector<char> buffer(e.line.begin(), e.line.end());
+    ChildResult r = run_in_child([&] { print_pos(buffer.data(), buffer.data() + e.pos); });
+    EXPECT_TRUE(r.returned);
+    EXPECT_EQ(r.err, e.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PrintPos,
+    ::testing::Values(
+        Echo{"caret_under_ninth_character", "%left x y\n", 8, "%left x y\n        ^\n"},
+        Echo{"leading_tab", "\tfoo\n", 1, "\tfoo\n\t^\n"},
+        Echo{"tabs_between_characters", "a\tb\tc\n", 4, "a\tb\tc\n \t \t^\n"},
+        Echo{"control_character", "x\001y\n", 2, "x?y\n  ^\n"},
+        Echo{"byte_200", "x\310y\n", 2, "x?y\n  ^\n"},
+        Echo{"carriage_return_delete_and_nul", std::string("\r\177\0z\n", 5), 3,
+             "???z\n   ^\n"},
+        Echo{"printable_bounds_kept", " ~\037\n", 2, " ~?\n  ^\n"},
+        Echo{"first_column", "abc\n", 0, "abc\n^\n"},
+        Echo{"at_the_newline", "ab\n", 2, "ab\n  ^\n"},
+        Echo{"empty_line", "\n", 0, "\n^\n"},
+        Echo{"stops_at_the_newline", "ab\nZZZ", 1, "ab\n ^\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PrintPosTest, NullLinePrintsNothing) {
+    ChildResult r = run_in_child([] { print_pos(nullptr, nullptr); });
+    EXPECT_TRUE(r.returned);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(AllocateTest, ZeroBytesIsNull) { EXPECT_EQ(allocate(0), nullptr); }
+
+TEST(AllocateTest, BlocksAreZeroFilled) {
+    for (size_t n : {size_t{1}, size_t{7}, size_t{64}, size_t{4096}, size_t{1} << 20}) {
+        // Dirty a block of the same size first so that reused memory shows.
+        char *dirty = static_cast<char *>(malloc(n));
+        ASSERT_NE(dirty, nullptr);
+        memset(dirty, 0xAB, n);
+        free(dirty);
+        unsigned char *p = static_cast<unsigned char *>(allocate(n));
+        ASSERT_NE(p, nullptr) << n;
+        size_t nonzero = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != 0) ++nonzero;
+        EXPECT_EQ(nonzero, 0u) << "size " << n;
+        p[n - 1] = 1;  // the whole block is writable
+        free(p);
+    }
+}
+
+TEST(AllocateTest, ExhaustionIsOutOfSpace) {
+    ChildResult r = run_in_child([] {
+        set_globals("in.y");
+        allocate(static_cast<size_t>(-1) / 2);
+    });
+    EXPECT_EQ(r.err, "mytool: f - out of space\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
