@@ -1,0 +1,6 @@
+%token ID
+%nonassoc '<'
+%%
+e : e '<' e
+  | ID
+  ;

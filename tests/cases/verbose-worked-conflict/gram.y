@@ -1,0 +1,5 @@
+%token NUM PLUS
+%%
+expr : expr PLUS expr
+     | NUM
+     ;
