@@ -33,7 +33,7 @@ install(FILES
   "${CMAKE_CURRENT_LIST_DIR}/TarnRun.cmake"
   DESTINATION "${TARN_INSTALL_CMAKEDIR}")
 
-option(TARN_BUILD_EXAMPLES "Build the example programs" OFF)
+option(TARN_BUILD_EXAMPLES "Build the example programs and their tests" ON)
 if(TARN_BUILD_EXAMPLES AND EXISTS "${PROJECT_SOURCE_DIR}/examples/settings/CMakeLists.txt")
   add_subdirectory("${PROJECT_SOURCE_DIR}/examples/settings" "${PROJECT_BINARY_DIR}/examples/settings")
 endif()

@@ -1,0 +1,27 @@
+# Runs PROGRAM in DIR on the comma-separated FILES and compares its exit
+# status with STATUS, its output with the file EXPECT_OUT and its error
+# output with the file EXPECT_ERR (each empty when not given).
+string(REPLACE "," ";" files "${FILES}")
+execute_process(COMMAND "${PROGRAM}" ${files} WORKING_DIRECTORY "${DIR}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(expect_out "")
+set(expect_err "")
+if(EXPECT_OUT)
+  file(READ "${DIR}/${EXPECT_OUT}" expect_out)
+endif()
+if(EXPECT_ERR)
+  file(READ "${DIR}/${EXPECT_ERR}" expect_err)
+endif()
+set(failed "")
+if(NOT status STREQUAL "${STATUS}")
+  string(APPEND failed "exit status ${status}, expected ${STATUS}\n")
+endif()
+if(NOT out STREQUAL expect_out)
+  string(APPEND failed "output:\n${out}\nexpected:\n${expect_out}\n")
+endif()
+if(NOT err STREQUAL expect_err)
+  string(APPEND failed "error output:\n${err}\nexpected:\n${expect_err}\n")
+endif()
+if(failed)
+  message(FATAL_ERROR "${failed}")
+endif()
