@@ -716,7 +716,10 @@ void output_debug() {
     for (int i = ntokens - 1; i >= 2; --i) symnam[symbol_value[i]] = symbol_name[i];
     symnam[0] = "end-of-file";
 
-    fprintf(output_file, "#if YYDEBUG\n%s char *yyname[] = {", table_storage());
+    // A non-constant array has external linkage without a keyword, which a
+    // split run needs; an initialised `extern` would draw warnings.
+    fputs(rflag ? "#if YYDEBUG\nchar *yyname[] = {" : "#if YYDEBUG\nstatic char *yyname[] = {",
+          output_file);
     count_output_lines(1);
     int column = 80;
     for (int v = 0; v <= max; ++v) {
@@ -733,7 +736,7 @@ void output_debug() {
     count_output_lines(2);
     free(symnam);
 
-    fprintf(output_file, "%s  char *yyrule[] = {\n", table_storage());
+    fputs(rflag ? "char *yyrule[] = {\n" : "static  char *yyrule[] = {\n", output_file);
     count_output_lines(1);
     for (int r = 2; r < nrules; ++r) {
         std::string text = std::string("\"") + symbol_name[rlhs[r]] + " :";

@@ -1,0 +1,55 @@
+#define yylhs xxlhs
+#define yylen xxlen
+#define yydefred xxdefred
+#define yydgoto xxdgoto
+#define yysindex xxsindex
+#define yyrindex xxrindex
+#define yygindex xxgindex
+#define yytable xxtable
+#define yycheck xxcheck
+#define yyname xxname
+#define yyrule xxrule
+extern const short yylhs[] = {                                        -1,
+    0,    0,
+};
+extern const short yylen[] = {                                         2,
+    3,    1,
+};
+extern const short yydefred[] = {                                      0,
+    2,    0,    0,    1,
+};
+extern const short yydgoto[] = {                                       2,
+};
+extern const short yysindex[] = {                                   -257,
+    0, -256, -257,    0,
+};
+extern const short yyrindex[] = {                                      0,
+    0,    0,    0,    0,
+};
+extern const short yygindex[] = {                                     -2,
+};
+extern const short yytable[] = {                                       1,
+    4,    3,
+};
+extern const short yycheck[] = {                                     257,
+    3,  258,
+};
+#ifndef YYDEBUG
+#define YYDEBUG 1
+#endif
+#if YYDEBUG
+char *yyname[] = {
+"end-of-file",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"NUM","PLUS",
+};
+char *yyrule[] = {
+"$accept : expr",
+"expr : expr PLUS expr",
+"expr : NUM",
+};
+#endif

@@ -1,0 +1,6 @@
+%token NUM PLUS
+%left PLUS
+%%
+expr : expr PLUS expr
+     | NUM
+     ;
