@@ -10,8 +10,12 @@ tokens and a %union whose tags type every value reference.  Every module has
 its own keywords and nonterminals, so the automaton grows with the number of
 modules while the expression states are shared, as in a real grammar.
 
-usage: gen_grammar.py RULES [OUTPUT]   (writes to standard output without OUTPUT)
-       gen_grammar.py --modules M [OUTPUT]
+usage: gen_grammar.py [--shared] RULES [OUTPUT]
+       gen_grammar.py [--shared] --modules M [OUTPUT]
+Writes to standard output without OUTPUT.  With --shared the modules share
+their keywords (all but the one that starts a module), so the number of
+tokens stays small and the packed table dense: that family reaches larger
+automata before the table limit.
 """
 import re
 import sys
@@ -56,8 +60,9 @@ class Grammar:
             self.nonterminals.append(lhs)
         alts = [HELPER.sub(self.helper, a) for a in alts]
         self.rules.append((lhs, alts))
-        self.nrules += len(alts)
-        self.embedded += sum(a.count("$<nval>$") for a in alts)
+        embedded = sum(a.count("$<nval>$") for a in alts)
+        self.nrules += len(alts) + embedded  # each embedded action adds a rule
+        self.embedded += embedded
 
 
 def core(g):
@@ -86,9 +91,9 @@ def core(g):
           "argseq ',' expr { $$ = cons($1, $3); }")
 
 
-def module(g, k):
+def module(g, k, shared):
     m = "_%d" % k
-    kw = lambda w: "%s%s" % (w, m)
+    kw = lambda w: w if shared and w != "MODULE" else "%s%s" % (w, m)
     nt = lambda w: "%s%s" % (w, m)
     g.add(nt("unit"),
           "%s ID '{' %s %s '}' { $$ = unit($2, $4, $5); }"
@@ -148,13 +153,13 @@ def module(g, k):
                             "INTTYPE", "REF", "FOR", "SWITCH", "CALL")]
 
 
-def build(modules):
+def build(modules, shared=False):
     g = Grammar()
     core(g)
     units = []
     keywords = []
     for k in range(1, modules + 1):
-        keywords += module(g, k)
+        keywords += [w for w in module(g, k, shared) if w not in keywords]
         units.append("unit_%d { $$ = $1; }" % k)
     g.add("unit", *units)
     return g, keywords
@@ -166,7 +171,7 @@ def rules_of_modules(modules):
 
 def modules_for(rules):
     m = 1
-    while rules_of_modules(m + 1) <= rules or abs(rules_of_modules(m + 1) - rules) < abs(rules_of_modules(m) - rules):
+    while abs(rules_of_modules(m + 1) - rules) < abs(rules_of_modules(m) - rules):
         m += 1
     return m
 
@@ -182,8 +187,8 @@ def wrap(words, lead, width=76):
     return "\n".join(lines) + "\n"
 
 
-def text(modules):
-    g, keywords = build(modules)
+def text(modules, shared):
+    g, keywords = build(modules, shared)
     out = []
     out.append("/* synthetic grammar: %d modules, %d rules, %d embedded actions */\n"
                % (modules, g.nrules, g.embedded))
@@ -213,6 +218,9 @@ def text(modules):
 
 
 def main(argv):
+    shared = len(argv) >= 2 and argv[1] == "--shared"
+    if shared:
+        argv = argv[:1] + argv[2:]
     if len(argv) >= 2 and argv[1] == "--modules":
         modules = int(argv[2])
         rest = argv[3:]
@@ -222,7 +230,7 @@ def main(argv):
     else:
         sys.stderr.write(__doc__)
         return 1
-    data = text(modules)
+    data = text(modules, shared)
     if rest:
         with open(rest[0], "w") as f:
             f.write(data)
