@@ -1,0 +1,261 @@
+// The driver's command-line parsing and file naming, called directly.  Each
+// case runs in a forked child (getargs may end the process) that reports the
+// resulting settings on its standard error.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "tarn_test.h"
+
+using namespace tarn_test;
+
+namespace {
+
+void reset_settings() {
+    myname = "tarn";
+    file_prefix = "y";
+    symbol_prefix = nullptr;
+    input_file_name = "";
+    input_file = nullptr;
+    dflag = lflag = rflag = tflag = vflag = 0;
+}
+
+// Calls getargs on argv[0] followed by `args`; the argument strings stay
+// alive in the child for as long as the settings point into them.
+void parse(const std::string &argv0, const std::vector<std::string> &args) {
+    std::vector<char *> argv;
+    argv.push_back(strdup(argv0.c_str()));
+    for (const auto &a : args) argv.push_back(strdup(a.c_str()));
+    argv.push_back(nullptr);
+    getargs(static_cast<int>(args.size() + 1), argv.data());
+}
+
+std::string settings() {
+    std::string flags;
+    if (dflag) flags += 'd';
+    if (lflag) flags += 'l';
+    if (rflag) flags += 'r';
+    if (tflag) flags += 't';
+    if (vflag) flags += 'v';
+    return std::string(file_prefix) + "|" + (symbol_prefix ? symbol_prefix : "(none)") + "|" +
+           input_file_name + "|" + (input_file == stdin ? "stdin" : "-") + "|" + flags;
+}
+
+struct Args {
+    const char *name;
+    std::vector<std::string> args;
+    std::string expected;  // prefix|symbol prefix|file|stdin|flags set
+};
+
+void PrintTo(const Args &a, std::ostream *os) { *os << a.name; }
+
+class Getargs : public ::testing::TestWithParam<Args> {};
+
+TEST_P(Getargs, Settings) {
+    const Args &a = GetParam();
+    ChildResult r = run_in_child([&] {
+        reset_settings();
+        parse("tarn", a.args);
+        fputs(settings().c_str(), stderr);
+    });
+    EXPECT_TRUE(r.returned) << r.err;
+    EXPECT_EQ(r.err, a.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Getargs,
+    ::testing::Values(
+        Args{"operand_only", {"gram.y"}, "y|(none)|gram.y|-|d"},
+        Args{"d_changes_nothing", {"-d", "gram.y"}, "y|(none)|gram.y|-|d"},
+        Args{"separate_flags", {"-v", "-l", "gram.y"}, "y|(none)|gram.y|-|dlv"},
+        Args{"clustered_flags", {"-vl", "gram.y"}, "y|(none)|gram.y|-|dlv"},
+        Args{"all_flags", {"-dlrtv", "gram.y"}, "y|(none)|gram.y|-|dlrtv"},
+        Args{"repeated_flags", {"-tt", "-r", "-r", "gram.y"}, "y|(none)|gram.y|-|drt"},
+        Args{"cluster_then_prefix", {"-lv", "-b", "out", "gram.y"}, "out|(none)|gram.y|-|dlv"},
+        Args{"prefix_joined", {"-bout", "gram.y"}, "out|(none)|gram.y|-|d"},
+        Args{"prefix_separate", {"-b", "out", "gram.y"}, "out|(none)|gram.y|-|d"},
+        Args{"prefix_in_a_directory", {"-b", "build/gram", "gram.y"},
+             "build/gram|(none)|gram.y|-|d"},
+        Args{"later_prefix_wins", {"-b", "a", "-bc", "gram.y"}, "c|(none)|gram.y|-|d"},
+        Args{"prefix_value_like_a_flag", {"-b", "-v", "gram.y"}, "-v|(none)|gram.y|-|d"},
+        Args{"prefix_value_of_flag_letters", {"-bvl", "gram.y"}, "vl|(none)|gram.y|-|d"},
+        Args{"prefix_value_dashes", {"-b", "--", "gram.y"}, "--|(none)|gram.y|-|d"},
+        Args{"symbol_prefix_joined", {"-pxx", "gram.y"}, "y|xx|gram.y|-|d"},
+        Args{"symbol_prefix_separate", {"-p", "xx", "gram.y"}, "y|xx|gram.y|-|d"},
+        Args{"later_symbol_prefix_wins", {"-pa", "-p", "b", "gram.y"}, "y|b|gram.y|-|d"},
+        Args{"both_prefixes", {"-p", "q", "-v", "-bout", "gram.y"}, "out|q|gram.y|-|dv"},
+        Args{"double_dash", {"--", "-odd.y"}, "y|(none)|-odd.y|-|d"},
+        Args{"double_dash_with_text", {"--anything", "-odd.y"}, "y|(none)|-odd.y|-|d"},
+        Args{"flags_then_double_dash", {"-v", "--", "gram.y"}, "y|(none)|gram.y|-|dv"},
+        Args{"lone_dash", {"-"}, "y|(none)||stdin|d"},
+        Args{"flags_then_lone_dash", {"-r", "-b", "x", "-"}, "x|(none)||stdin|dr"},
+        Args{"empty_operand", {""}, "y|(none)||-|d"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+const char *const usage_text =
+    "usage: %s [-dlrtv] [-b file_prefix] [-p symbol_prefix] filename\n";
+
+std::string usage_for(const std::string &name) {
+    char buf[256];
+    snprintf(buf, sizeof buf, usage_text, name.c_str());
+    return buf;
+}
+
+TEST(GetargsTest, ProgramNameIsTheFirstWord) {
+    ChildResult ok = run_in_child([] {
+        reset_settings();
+        parse("/opt/bin/gen", {"gram.y"});
+        fputs(myname, stderr);
+    });
+    EXPECT_EQ(ok.err, "/opt/bin/gen");
+
+    ChildResult bad = run_in_child([] {
+        reset_settings();
+        parse("./gen", {"-x", "gram.y"});
+    });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, usage_for("./gen"));
+}
+
+TEST(GetargsTest, EmptyArgumentVectorKeepsTheDefaultName) {
+    ChildResult r = run_in_child([] {
+        reset_settings();
+        char *argv[] = {nullptr};
+        getargs(0, argv);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, usage_for("tarn"));
+}
+
+// File names as open_files builds them, for each form of TMPDIR.
+enum class Tmp { unset, plain, trailing_slash, double_slash, empty };
+
+struct Naming {
+    const char *name;
+    Tmp tmp;
+    std::vector<std::string> args;
+    // Output names; "=" means "the very same string as output_file_name".
+    std::string output, code, defines, verbose;
+};
+
+void PrintTo(const Naming &n, std::ostream *os) { *os << n.name; }
+
+std::map<std::string, std::string> parse_report(const std::string &text) {
+    std::map<std::string, std::string> m;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l)) {
+        size_t eq = l.find('=');
+        if (eq != std::string::npos) m[l.substr(0, eq)] = l.substr(eq + 1);
+    }
+    return m;
+}
+
+std::string name_or_none(const char *s) { return s ? s : "(none)"; }
+
+class FileNames : public ::testing::TestWithParam<Naming> {};
+
+TEST_P(FileNames, WorkAndOutputFiles) {
+    const Naming &n = GetParam();
+    TempDir run;
+    TempDir tmp;
+    write_file(run / "gram.y", "%%\ns : ;\n");
+    std::string dir;  // the directory text the work names must begin with
+    switch (n.tmp) {
+    case Tmp::unset: dir = "/tmp/"; break;
+    case Tmp::plain: dir = tmp.path() + "/"; break;
+    case Tmp::trailing_slash: dir = tmp.path() + "/"; break;
+    case Tmp::double_slash: dir = tmp.path() + "//"; break;
+    case Tmp::empty: dir = ""; break;
+    }
+
+    ChildResult r = run_in_child([&] {
+        if (chdir(run.path().c_str()) != 0) _exit(126);
+        switch (n.tmp) {
+        case Tmp::unset: unsetenv("TMPDIR"); break;
+        case Tmp::plain: setenv("TMPDIR", tmp.path().c_str(), 1); break;
+        case Tmp::trailing_slash: setenv("TMPDIR", (tmp.path() + "/").c_str(), 1); break;
+        case Tmp::double_slash: setenv("TMPDIR", (tmp.path() + "//").c_str(), 1); break;
+        case Tmp::empty: setenv("TMPDIR", "", 1); break;
+        }
+        reset_settings();
+        parse("tarn", n.args);
+        action_file = text_file = union_file = nullptr;
+        open_files();
+        std::string report;
+        const std::vector<std::pair<const char *, const char *>> work = {
+            {"action", action_file_name}, {"text", text_file_name}, {"union", union_file_name}};
+        for (auto [key, name] : work) {
+            struct stat st;
+            bool made = stat(name, &st) == 0 && S_ISREG(st.st_mode);
+            char mode[16];
+            snprintf(mode, sizeof mode, "%o", made ? unsigned(st.st_mode & 07777) : 0u);
+            report += std::string(key) + "=" + name + "\n" + key + "_mode=" + mode + "\n";
+        }
+        report += "output=" + name_or_none(output_file_name) + "\n";
+        report += "code=" + (code_file_name == output_file_name ? std::string("=")
+                                                                  : name_or_none(code_file_name)) +
+                  "\n";
+        report += "defines=" + name_or_none(defines_file_name) + "\n";
+        report += "verbose=" + name_or_none(verbose_file_name) + "\n";
+        report += std::string("streams=") + (output_file ? "o" : "") +
+                  (code_file == output_file ? "=" : code_file ? "c" : "") +
+                  (defines_file ? "h" : "") + (verbose_file ? "v" : "") + "\n";
+        fputs(report.c_str(), stderr);
+        done(0);
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto m = parse_report(r.err);
+
+    const std::string quoted = std::regex_replace(dir, std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                                  R"(\$&)");
+    const std::vector<std::pair<const char *, char>> letters = {
+        {"action", 'a'}, {"text", 't'}, {"union", 'u'}};
+    for (auto [key, letter] : letters) {
+        const std::regex form(quoted + "tarn\\." + letter + "[^/]{6}");
+        EXPECT_TRUE(std::regex_match(m[key], form)) << key << " file named " << m[key];
+        EXPECT_EQ(m[std::string(key) + "_mode"], "600") << key;
+        // done removed it again.
+        std::string path = m[key][0] == '/' ? m[key] : run / m[key];
+        EXPECT_FALSE(file_exists(path)) << path;
+    }
+    EXPECT_NE(m["action"], m["text"]);
+    EXPECT_EQ(m["output"], n.output);
+    EXPECT_EQ(m["code"], n.code);
+    EXPECT_EQ(m["defines"], n.defines);
+    EXPECT_EQ(m["verbose"], n.verbose);
+    std::string streams = "o";
+    streams += n.code == "=" ? "=" : "c";
+    streams += "h";
+    if (n.verbose != "(none)") streams += "v";
+    EXPECT_EQ(m["streams"], streams);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FileNames,
+    ::testing::Values(
+        Naming{"tmpdir_unset", Tmp::unset, {"gram.y"}, "y.tab.c", "=", "y.tab.h", "(none)"},
+        Naming{"tmpdir_plain", Tmp::plain, {"gram.y"}, "y.tab.c", "=", "y.tab.h", "(none)"},
+        Naming{"tmpdir_trailing_slash", Tmp::trailing_slash, {"gram.y"}, "y.tab.c", "=",
+               "y.tab.h", "(none)"},
+        Naming{"tmpdir_double_slash_kept", Tmp::double_slash, {"gram.y"}, "y.tab.c", "=",
+               "y.tab.h", "(none)"},
+        Naming{"tmpdir_empty", Tmp::empty, {"gram.y"}, "y.tab.c", "=", "y.tab.h", "(none)"},
+        Naming{"verbose", Tmp::plain, {"-v", "gram.y"}, "y.tab.c", "=", "y.tab.h", "y.output"},
+        Naming{"separate_code", Tmp::plain, {"-r", "gram.y"}, "y.tab.c", "y.code.c", "y.tab.h",
+               "(none)"},
+        Naming{"everything_with_prefix", Tmp::plain, {"-r", "-v", "-b", "gram", "gram.y"},
+               "gram.tab.c", "gram.code.c", "gram.tab.h", "gram.output"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
