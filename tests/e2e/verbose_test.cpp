@@ -158,6 +158,24 @@ const Case kCases[] = {
      "\n\n\nRules never reduced:\n\ty :  (5)\n"
      "\n\nState 2 contains 1 shift/reduce conflict.\n"
      "\n\n3 terminals, 4 nonterminals\n6 grammar rules, 5 states\n"},
+    // An empty rule reduced on several tokens is listed once.
+    {"empty_rule_on_two_tokens", "%token A B\n%%\ns : e A | e B ;\ne : ;\n", "",
+     {{0, "state 0\n"
+          "\t$accept : . s $end  (0)\n"
+          "\te : .  (3)\n"
+          "\n"
+          "\t.  reduce 3\n"
+          "\n"
+          "\ts  goto 1\n"
+          "\te  goto 2\n"}},
+     "\n\n\n4 terminals, 3 nonterminals\n4 grammar rules, 5 states\n"},
+    // A final state without actions shows only the accept line.
+    {"final_state_accept_only", "%token A\n%%\ns : A ;\n", "",
+     {{2, "state 2\n"
+          "\t$accept : s . $end  (0)\n"
+          "\n"
+          "\t$end  accept\n"}},
+     "\n\n\n3 terminals, 2 nonterminals\n2 grammar rules, 3 states\n"},
     // A reduction only on `error` is never a default.
     {"reduction_on_error_only", "%token A\n%%\ns : A e error ;\ne : ;\n", "",
      {{1, "state 1\n"
