@@ -1,0 +1,156 @@
+// LR(0) states, derivations and nullability on packed grammars built
+// directly, each run in a forked child.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "automaton_support.h"
+
+using namespace automaton_test;
+
+namespace {
+
+struct ExpectState {
+    const char *symbol;
+    const char *kernel;              // item names, see item_name
+    std::vector<int> shifts;
+    std::vector<int> reductions;     // user rule indexes (0-based)
+};
+
+struct Lr0Case {
+    const char *name;
+    std::vector<std::string> tokens;
+    const char *rules;
+    std::vector<ExpectState> states;
+};
+
+class Lr0States : public ::testing::TestWithParam<Lr0Case> {};
+
+TEST_P(Lr0States, MatchHandBuiltAutomaton) {
+    const Lr0Case &c = GetParam();
+    Grammar g = parse_grammar(c.tokens, c.rules);
+    AutomatonRun run = run_automaton(g, false);
+    ASSERT_EQ(run.child.status, 0) << run.child.err;
+    const Automaton &a = run.automaton;
+    ASSERT_EQ(a.states.size(), c.states.size());
+    for (size_t i = 0; i < c.states.size(); i++) {
+        const ExpectState &e = c.states[i];
+        const State &s = a.states[i];
+        SCOPED_TRACE("state " + std::to_string(i));
+        EXPECT_EQ(g.names[s.symbol], e.symbol);
+        EXPECT_EQ(kernel_text(g, s), e.kernel);
+        EXPECT_EQ(s.shifts, e.shifts);
+        std::vector<int> rules;
+        for (int r : e.reductions) rules.push_back(Grammar::rule(r));
+        EXPECT_EQ(s.rules, rules);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammars, Lr0States,
+    ::testing::Values(
+        // The smallest grammar: the state on goal has no transition on $end.
+        Lr0Case{"Smallest", {"a"}, "goal : a",
+                {{"$end", "acc.0", {1, 2}, {}}, {"a", "0.1", {}, {0}}, {"goal", "acc.1", {}, {}}}},
+        Lr0Case{"Sum",
+                {"NUM", "PLUS"},
+                "expr : expr PLUS expr | NUM",
+                {{"$end", "acc.0", {1, 2}, {}},
+                 {"NUM", "1.1", {}, {1}},
+                 {"expr", "acc.1 0.1", {3}, {}},
+                 {"PLUS", "0.2", {1, 4}, {}},
+                 {"expr", "0.1 0.3", {3}, {0}}}},
+        // b is met first in the closure, but a has the lower number and so
+        // gets the lower state number.
+        Lr0Case{"SuccessorsInSymbolOrder", {"a", "b"}, "goal : b | a",
+                {{"$end", "acc.0", {1, 2, 3}, {}},
+                 {"a", "1.1", {}, {1}},
+                 {"b", "0.1", {}, {0}},
+                 {"goal", "acc.1", {}, {}}}},
+        // Empty rules reduce and never shift; several completed rules come in
+        // ascending order; a state with only completed items has no shifts.
+        Lr0Case{"EmptyRules", {}, "goal : A B | A ; A : ; B : ",
+                {{"$end", "acc.0", {1, 2}, {2}},
+                 {"goal", "acc.1", {}, {}},
+                 {"A", "0.1 1.1", {3}, {1, 3}},
+                 {"B", "0.2", {}, {0}}}},
+        // A left-recursive nonterminal: its rules are added to a closure once.
+        Lr0Case{"LeftRecursion", {"x"}, "goal : goal x | x",
+                {{"$end", "acc.0", {1, 2}, {}},
+                 {"x", "1.1", {}, {1}},
+                 {"goal", "acc.1 0.1", {3}, {}},
+                 {"x", "0.2", {}, {0}}}}),
+    [](const ::testing::TestParamInfo<Lr0Case> &info) { return std::string(info.param.name); });
+
+int target(const Automaton &a, const Grammar &g, int state, const std::string &symbol) {
+    int s = g.symbol(symbol);
+    for (int t : a.states.at(state).shifts)
+        if (a.states.at(t).symbol == s) return t;
+    return -1;
+}
+
+// Kernels that share their first item land in one lookup bucket and must
+// still be told apart by length and by content; a kernel met again from
+// another state must find the state already made.
+TEST(Lr0Lookup, KernelsWithTheSameFirstItem) {
+    Grammar g = parse_grammar({"c", "d", "e", "f", "x", "y", "z"},
+                              "goal : c R | d W | e W | f U ; R : x ; W : R | T ; T : x z ;"
+                              " U : R | V ; V : x y");
+    AutomatonRun run = run_automaton(g, false);
+    ASSERT_EQ(run.child.status, 0) << run.child.err;
+    const Automaton &a = run.automaton;
+
+    int on_c = target(a, g, target(a, g, 0, "c"), "x");
+    int on_d = target(a, g, target(a, g, 0, "d"), "x");
+    int on_e = target(a, g, target(a, g, 0, "e"), "x");
+    int on_f = target(a, g, target(a, g, 0, "f"), "x");
+    ASSERT_GE(on_c, 0);
+    ASSERT_GE(on_d, 0);
+    ASSERT_GE(on_f, 0);
+    EXPECT_EQ(kernel_text(g, a.states[on_c]), "4.1");
+    EXPECT_EQ(kernel_text(g, a.states[on_d]), "4.1 7.1");
+    EXPECT_EQ(kernel_text(g, a.states[on_f]), "4.1 10.1");
+    EXPECT_EQ(on_d, on_e);
+    EXPECT_NE(on_c, on_d);
+    EXPECT_NE(on_d, on_f);
+    EXPECT_NE(on_c, on_f);
+    // Each kernel occurs exactly once among all states.
+    for (size_t i = 0; i < a.states.size(); i++)
+        for (size_t j = i + 1; j < a.states.size(); j++) EXPECT_NE(a.states[i].kernel, a.states[j].kernel);
+}
+
+struct NullableCase {
+    const char *name;
+    const char *rules;
+    std::vector<std::string> nullable;  // the nullable nonterminals
+};
+
+class Nullable : public ::testing::TestWithParam<NullableCase> {};
+
+TEST_P(Nullable, FixedPoint) {
+    const NullableCase &c = GetParam();
+    Grammar g = parse_grammar({"a", "b"}, c.rules);
+    AutomatonRun run = run_automaton(g, false);
+    ASSERT_EQ(run.child.status, 0) << run.child.err;
+    std::vector<int> expect(g.nsyms(), 0);
+    for (const std::string &n : c.nullable) expect[g.symbol(n)] = 1;
+    EXPECT_EQ(run.automaton.nullable, expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammars, Nullable,
+    ::testing::Values(
+        NullableCase{"OnlyEmptyRule", "goal : A a ; A : ", {"A"}},
+        // Defined after its use: settles in a later pass.
+        NullableCase{"LaterDefinitions", "goal : A ; A : X Y ; X : ; Y : ", {"goal", "A", "X", "Y"}},
+        // One more link of the chain per pass, in reverse rule order.
+        NullableCase{"ReverseChain", "goal : A ; A : B ; B : C ; C : ", {"goal", "A", "B", "C"}},
+        NullableCase{"TokenBlocks", "goal : A a B ; A : ; B : ", {"A", "B"}},
+        NullableCase{"PartlyNullable", "goal : A B ; A : ; B : b | A", {"goal", "A", "B"}},
+        NullableCase{"SelfDependent", "goal : A ; A : A B | b ; B : ", {"B"}},
+        NullableCase{"EmptyAlternative", "goal : goal a | ", {"goal"}},
+        NullableCase{"Unproductive", "goal : a | Q ; Q : Q b", {}}),
+    [](const ::testing::TestParamInfo<NullableCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
