@@ -1166,6 +1166,8 @@ static void pack_symbols() {
             while (t < ntaken && taken[t] == n) ++t;
             ++n;
         }
+        // Codes are 16-bit like every other token value.
+        if (n > MAXSHORT) fatal("too many tokens");
         v[i]->value = static_cast<short>(n++);
     }
     free(taken);

@@ -1,0 +1,912 @@
+// The grammar reader run on small grammars from a temporary file: the packed
+// symbol and rule tables, the three work files, the #ident lines, the rule
+// listing, the warnings on the error stream and the limits of the 16-bit
+// numbers.  Runs that end with an error are death tests; their exact texts
+// are pinned by the reader-* fixtures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common.h"
+
+namespace {
+
+struct ReadResult {
+    std::string text;     // text work file
+    std::string uni;      // union work file
+    std::string action;   // action work file
+    std::string output;   // output file
+    std::string code;     // code file when it is separate (-r)
+    std::string verbose;  // verbose file (-v)
+    std::string err;      // standard error, when captured
+};
+
+std::string drain(FILE *f) {
+    std::string s;
+    if (f == nullptr) return s;
+    fflush(f);
+    rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    return s;
+}
+
+FILE *file_with(const std::string &content) {
+    FILE *f = tmpfile();
+    if (f == nullptr) abort();
+    fwrite(content.data(), 1, content.size(), f);
+    rewind(f);
+    return f;
+}
+
+// The packed tables of an earlier run in the same process.
+void release_tables() {
+    for (void *p : {static_cast<void *>(symbol_name), static_cast<void *>(symbol_value),
+                    static_cast<void *>(symbol_prec), static_cast<void *>(symbol_assoc),
+                    static_cast<void *>(ritem), static_cast<void *>(rlhs),
+                    static_cast<void *>(rrhs), static_cast<void *>(rprec),
+                    static_cast<void *>(rassoc), static_cast<void *>(name_pool)})
+        free(p);
+    symbol_name = nullptr;
+    symbol_value = nullptr;
+    symbol_prec = nullptr;
+    symbol_assoc = nullptr;
+    ritem = rlhs = rrhs = rprec = nullptr;
+    rassoc = nullptr;
+    name_pool = nullptr;
+}
+
+// Runs the reader over `grammar` with the flags named in `flags` ("l", "r",
+// "v"); the packed tables stay for the caller.  Without `capture` the error
+// stream is left alone, as a death test needs.
+ReadResult read(const std::string &grammar, const std::string &flags = "", bool capture = true) {
+    release_tables();
+    myname = "tarn";
+    input_file_name = "g.y";
+    dflag = 1;
+    lflag = flags.find('l') != std::string::npos;
+    rflag = flags.find('r') != std::string::npos;
+    vflag = flags.find('v') != std::string::npos;
+    tflag = 0;
+    outline = 0;
+    input_file = file_with(grammar);
+    action_file = tmpfile();
+    text_file = tmpfile();
+    union_file = tmpfile();
+    output_file = tmpfile();
+    code_file = rflag ? tmpfile() : output_file;
+    verbose_file = vflag ? tmpfile() : nullptr;
+
+    if (capture) testing::internal::CaptureStderr();
+    reader();
+    ReadResult r;
+    if (capture) r.err = testing::internal::GetCapturedStderr();
+    r.text = drain(text_file);
+    r.uni = drain(union_file);
+    r.action = drain(action_file);
+    r.output = drain(output_file);
+    if (rflag) r.code = drain(code_file);
+    r.verbose = drain(verbose_file);
+    for (FILE **f : {&input_file, &action_file, &text_file, &union_file, &verbose_file}) {
+        if (*f != nullptr) fclose(*f);
+        *f = nullptr;
+    }
+    if (code_file != output_file) fclose(code_file);
+    fclose(output_file);
+    output_file = code_file = nullptr;
+    return r;
+}
+
+// Dies the way done() ends a run; the regex is matched against the error
+// stream of the child.
+void read_and_die(const std::string &grammar) { read(grammar, "", false); }
+
+// A regular expression matching `text` literally.
+std::string literal_re(const std::string &text) {
+    std::string re;
+    for (char c : text) {
+        if (!isalnum(static_cast<unsigned char>(c))) re += '\\';
+        re += c;
+    }
+    return re;
+}
+
+int symbol(const std::string &name) {
+    for (int i = 0; i < nsyms; ++i)
+        if (name == symbol_name[i]) return i;
+    return -1;
+}
+
+std::vector<int> shorts(const short *a, int n) { return std::vector<int>(a, a + n); }
+
+// ---------------------------------------------------------------- the example grammar
+
+const char kExample[] =
+    "%token NUM PLUS\n"
+    "%left PLUS\n"
+    "%%\n"
+    "expr : expr PLUS expr\n"
+    "     | NUM\n"
+    "     ;\n";
+
+TEST(ReaderPack, ExampleGrammarPacksToItsTables) {
+    ReadResult r = read(kExample);
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(nsyms, 6);
+    EXPECT_EQ(ntokens, 4);
+    EXPECT_EQ(start_symbol, 4);
+    EXPECT_EQ(nvars, 2);
+    std::vector<std::string> names(symbol_name, symbol_name + nsyms);
+    EXPECT_EQ(names, (std::vector<std::string>{"$end", "error", "NUM", "PLUS", "$accept", "expr"}));
+    EXPECT_EQ(shorts(symbol_value, nsyms), (std::vector<int>{0, 256, 257, 258, -1, 0}));
+    EXPECT_EQ(shorts(symbol_prec, nsyms), (std::vector<int>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(std::vector<int>(symbol_assoc, symbol_assoc + nsyms),
+              (std::vector<int>{0, 0, 0, ASSOC_LEFT, 0, 0}));
+    ASSERT_EQ(nrules, 5);
+    ASSERT_EQ(nitems, 10);
+    EXPECT_EQ(shorts(ritem, nitems), (std::vector<int>{-1, 5, 0, -2, 5, 3, 5, -3, 2, -4}));
+    EXPECT_EQ(shorts(rlhs, nrules), (std::vector<int>{0, 0, 4, 5, 5}));
+    EXPECT_EQ(shorts(rrhs, nrules + 1), (std::vector<int>{0, 0, 1, 4, 8, 10}));
+    EXPECT_EQ(shorts(rprec, nrules), (std::vector<int>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(std::vector<int>(rassoc, rassoc + nrules),
+              (std::vector<int>{0, 0, 0, ASSOC_LEFT, ASSOC_NONE}));
+
+    // "$accept" at 0, "$end" at 8, then the records in list order.
+    const char pool[] = "$accept\0$end\0error\0NUM\0PLUS\0expr";
+    ASSERT_EQ(name_pool_size, static_cast<int>(sizeof pool));
+    EXPECT_EQ(std::string(name_pool, name_pool_size), std::string(pool, sizeof pool));
+    EXPECT_EQ(symbol_name[0], name_pool + 8);
+    EXPECT_EQ(symbol_name[4], name_pool);
+    EXPECT_EQ(r.action, "");
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.verbose, "");
+}
+
+TEST(ReaderPack, ExampleRuleListing) {
+    ReadResult r = read(kExample, "v");
+    EXPECT_EQ(r.verbose,
+              "   0  $accept : expr $end\n"
+              "\n"
+              "   1  expr : expr PLUS expr\n"
+              "   2       | NUM\n");
+}
+
+// ---------------------------------------------------------------- rule listing
+
+struct ListingCase {
+    const char *name;
+    const char *grammar;
+    const char *listing;
+};
+
+const ListingCase kListings[] = {
+    {"empty_then_alternative", "%token b\n%%\nA : | b ;\n",
+     "   0  $accept : A $end\n\n   1  A :\n   2    | b\n"},
+    {"colon_on_next_line_starts_rule", "%token a\n%%\nA : B\nB\n  : a\n",
+     "   0  $accept : A $end\n\n   1  A : B\n\n   2  B : a\n"},
+    {"groups_recur", "%%\nA : B ;\nB : ;\nA : ;\n",
+     "   0  $accept : A $end\n\n   1  A : B\n\n   2  B :\n\n   3  A :\n"},
+    {"dollar_name_first_lhs", "%%\n$x : ;\n", "   0  $accept : $x $end\n\n   1  $x :\n"},
+    {"embedded_actions", "%token a b\n%%\nA : a { x } b { y } ;\nB : { p } a { q } { r } ;\n",
+     "   0  $accept : A $end\n\n   1  $$1 :\n\n   2  A : a $$1 b\n\n   3  $$2 :\n\n"
+     "   4  $$3 :\n\n   5  B : $$2 a $$3\n"},
+    {"literals_and_separators", "%%\ns : '+' , \"<=\" ; s : 'a' \"a\"\n",
+     "   0  $accept : s $end\n\n   1  s : '+' \"<=\"\n   2    | 'a' 'a'\n"},
+    {"start_declared_later_in_rules", "%token a\n%%\n%start B\nA : a ;\nB : A ;\n",
+     "   0  $accept : B $end\n\n   1  A : a\n\n   2  B : A\n"},
+};
+
+class Listing : public testing::TestWithParam<ListingCase> {};
+
+TEST_P(Listing, MatchesRules) {
+    ReadResult r = read(GetParam().grammar, "v");
+    EXPECT_EQ(r.verbose, GetParam().listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, Listing, testing::ValuesIn(kListings),
+                         [](const testing::TestParamInfo<ListingCase> &i) { return i.param.name; });
+
+TEST(ReaderPack, EmbeddedActionSymbolsAndPositions) {
+    ReadResult r = read("%token a b\n%%\nA : a { x } b { y } ;\nB : { p } a { q } { r } ;\n");
+    // Each action is labelled with its own rule's number minus 2.
+    EXPECT_EQ(r.action,
+              "case 1:\n#line 3 \"g.y\"\n{ x }\nbreak;\n"
+              "case 2:\n#line 3 \"g.y\"\n{ y }\nbreak;\n"
+              "case 3:\n#line 4 \"g.y\"\n{ p }\nbreak;\n"
+              "case 4:\n#line 4 \"g.y\"\n{ q }\nbreak;\n"
+              "case 5:\n#line 4 \"g.y\"\n{ r }\nbreak;\n");
+    // Generated nonterminals sit in list order where they were created.
+    std::vector<std::string> names(symbol_name + start_symbol, symbol_name + nsyms);
+    EXPECT_EQ(names, (std::vector<std::string>{"$accept", "A", "$$1", "B", "$$2", "$$3"}));
+    EXPECT_EQ(shorts(symbol_value + start_symbol, nvars), (std::vector<int>{-1, 0, 1, 2, 3, 4}));
+    int A = symbol("A"), B = symbol("B"), a = symbol("a"), b = symbol("b");
+    int g1 = symbol("$$1"), g2 = symbol("$$2"), g3 = symbol("$$3");
+    EXPECT_EQ(shorts(ritem, nitems),
+              (std::vector<int>{-1, A, 0, -2, -3, a, g1, b, -4, -5, -6, g2, a, g3, -7}));
+    EXPECT_EQ(shorts(rlhs, nrules), (std::vector<int>{0, 0, start_symbol, g1, A, g2, g3, B}));
+    // An empty rule's first item is its own end marker.
+    EXPECT_EQ(shorts(rrhs, nrules + 1), (std::vector<int>{0, 0, 1, 4, 5, 9, 10, 11, 15}));
+}
+
+// ---------------------------------------------------------------- literals
+
+struct LiteralCase {
+    const char *source;  // as written in the grammar
+    const char *name;    // the symbol's name
+    int value;           // its token code
+};
+
+const LiteralCase kLiterals[] = {
+    {"'a'", "'a'", 97},
+    {"\"a\"", "'a'", 97},
+    {"'\\''", "'\\''", 39},
+    {"'\"'", "'\"'", 34},
+    {"\"a\\\"b\"", "\"a\\\"b\"", 257},
+    {"'ab'", "\"ab\"", 257},
+    {"'\\377'", "'\\377'", 255},
+    {"'\\x41'", "'A'", 65},
+    {"'\\x0041'", "'A'", 65},
+    {"'\\0'", "'\\000'", 0},
+    {"'\\101'", "'A'", 65},
+    {"'\\1012'", "\"A2\"", 257},
+    {"'\\8'", "'8'", 56},
+    {"\"\"", "\"\"", 257},
+    {"'\\n'", "'\\n'", 10},
+    {"'\\\\'", "'\\\\'", 92},
+    {"\"\\a\\b\\f\\n\\r\\t\\v\"", "\"\\a\\b\\f\\n\\r\\t\\v\"", 257},
+    {"'\\177'", "'\\177'", 127},
+    {"'\\001'", "'\\001'", 1},
+    {"'\xc8'", "'\\310'", 200},
+    {"\"'\"", "'\\''", 39},
+    {"'\"\"'", "\"\\\"\\\"\"", 257},
+    {"\"a\\\nb\"", "\"ab\"", 257},
+    {"'\\q'", "'q'", 113},
+};
+
+TEST(ReaderScan, LiteralNamesAndValues) {
+    for (const auto &c : kLiterals) {
+        SCOPED_TRACE(c.source);
+        ReadResult r = read(std::string("%token ") + c.source + "\n%%\ns : " + c.source + " ;\n");
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(ntokens, 3);
+        EXPECT_STREQ(symbol_name[2], c.name);
+        EXPECT_EQ(symbol_value[2], c.value);
+        EXPECT_EQ(ritem[4], 2);
+    }
+}
+
+TEST(ReaderScan, QuoteStyleDoesNotMatter) {
+    read("%%\ns : 'a' \"a\" \"ab\" 'ab' ;\n");
+    ASSERT_EQ(ntokens, 4);
+    EXPECT_STREQ(symbol_name[2], "'a'");
+    EXPECT_STREQ(symbol_name[3], "\"ab\"");
+    EXPECT_EQ(shorts(ritem + 4, 5), (std::vector<int>{2, 2, 3, 3, -3}));
+}
+
+TEST(ReaderScanDeath, IllegalEscapesAndUnterminatedLiterals) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"%token '\\400'\n", "illegal character"},
+        {"%token '\\x100'\n", "illegal character"},
+        {"%token '\\x'\n", "illegal character"},
+        {"%token '\\xg'\n", "illegal character"},
+        {"%token 'a\n'\n", "unterminated string"},
+        {"%token 'a\\\n", "unterminated string"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
+    }
+}
+
+// ---------------------------------------------------------------- names and keywords
+
+TEST(ReaderScanDeath, ReservedNames) {
+    for (const char *name : {".", "$accept", "$end", "$$1", "$$07"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EXIT(read_and_die(std::string("%token ") + name + "\n%%\ns : ;\n"),
+                    testing::ExitedWithCode(1),
+                    "illegal use of reserved symbol " + literal_re(name) + "\n$");
+    }
+}
+
+TEST(ReaderScan, UnreservedDollarAndDotNames) {
+    ReadResult r = read("%token $$ $x x.y $$1a\n%%\ns : $$ $x x.y $$1a ;\n");
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> names(symbol_name + 2, symbol_name + ntokens);
+    EXPECT_EQ(names, (std::vector<std::string>{"$$", "$x", "x.y", "$$1a"}));
+}
+
+TEST(ReaderScan, NamesDifferingInCaseAreDifferent) {
+    read("%token a A\n%%\ns : a A a ;\n");
+    ASSERT_EQ(ntokens, 4);
+    EXPECT_EQ(shorts(ritem + 4, 4), (std::vector<int>{2, 3, 2, -3}));
+}
+
+struct KeywordCase {
+    const char *decl;
+    int prec;
+    int assoc;
+};
+
+TEST(ReaderScan, KeywordSpellings) {
+    const KeywordCase cases[] = {
+        {"%token", 0, ASSOC_NONE},      {"%Token", 0, ASSOC_NONE},
+        {"%TERM", 0, ASSOC_NONE},       {"%0", 0, ASSOC_NONE},
+        {"\\token", 0, ASSOC_NONE},     {"%left", 1, ASSOC_LEFT},
+        {"%Left", 1, ASSOC_LEFT},       {"%<", 1, ASSOC_LEFT},
+        {"\\left", 1, ASSOC_LEFT},      {"%right", 1, ASSOC_RIGHT},
+        {"%>", 1, ASSOC_RIGHT},         {"%nonassoc", 1, ASSOC_NONASSOC},
+        {"%BINARY", 1, ASSOC_NONASSOC}, {"%2", 1, ASSOC_NONASSOC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.decl);
+        ReadResult r = read(std::string(c.decl) + " X\n%%\ns : X ;\n");
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(symbol(std::string("X")), 2);
+        EXPECT_EQ(symbol_prec[2], c.prec);
+        EXPECT_EQ(symbol_assoc[2], c.assoc);
+    }
+}
+
+TEST(ReaderScan, SectionMarkSpellings) {
+    for (const char *mark : {"%%", "%\\", "\\%", "\\\\"}) {
+        SCOPED_TRACE(mark);
+        ReadResult r = read(std::string("%token X\n") + mark + "\ns : X ;\n" + mark + " tail\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(nrules, 4);
+        // The trailing text starts right after the second mark.
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::string(cptr, strchr(cptr, '\n')), " tail");
+        EXPECT_EQ(lineno, 4);
+    }
+}
+
+TEST(ReaderScanDeath, KeywordSyntaxErrors) {
+    for (const char *decl : {"%tokens X\n", "%! X\n", "% token X\n", "%prec X\n", "X\n",
+                             "%type X\n", "%start 'a'\n", "%ident x\n"}) {
+        SCOPED_TRACE(decl);
+        EXPECT_EXIT(read_and_die(decl), testing::ExitedWithCode(1), "syntax error");
+    }
+}
+
+TEST(ReaderScan, SeparatorsAndComments) {
+    ReadResult r = read(
+        "%token a , b ; c /* x */ d // e f\n"
+        "\t\v\f\r g /* spans\n lines */ h\n"
+        "%%\ns : a b c d g h ;\n");
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> names(symbol_name + 2, symbol_name + ntokens);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "g", "h"}));
+}
+
+TEST(ReaderScan, LastLineWithoutNewline) {
+    ReadResult r = read("%token a\n%%\ns : a");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(shorts(ritem, nitems), (std::vector<int>{-1, 4, 0, -2, 2, -3}));
+    EXPECT_EQ(line, nullptr);
+}
+
+TEST(ReaderScanDeath, EmptyInputIsEndOfFile) {
+    EXPECT_EXIT(read_and_die(""), testing::ExitedWithCode(1),
+                "tarn: e - line 0 of \"g.y\", unexpected end-of-file");
+}
+
+TEST(ReaderScan, HighAndNulBytesAreData) {
+    // A NUL in a comment and bytes 255 and 0 in an action neither end the
+    // input nor the line.
+    std::string g = "%token a /* ";
+    g += '\0';
+    g += " */ b\n%%\ns : a { x = \"";
+    g += '\xff';
+    g += '\0';
+    g += "\"; } b ;\n";
+    ReadResult r = read(g);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ntokens, 4);
+    std::string body = "{ x = \"";
+    body += '\xff';
+    body += '\0';
+    body += "\"; }";
+    EXPECT_EQ(r.action, "case 1:\n#line 3 \"g.y\"\n" + body + "\nbreak;\n");
+}
+
+TEST(ReaderScanDeath, ByteAboveAsciiIsNotEndOfInput) {
+    EXPECT_EXIT(read_and_die("%token a\n\xff\n"), testing::ExitedWithCode(1),
+                "line 2 of \"g.y\", syntax error");
+}
+
+TEST(ReaderScan, LongLines) {
+    // 3000 names on one line, then a short line, then a 250-byte name.
+    std::string decl = "%token";
+    for (int i = 0; i < 3000; ++i) decl += " t" + std::to_string(i);
+    std::string long_name(250, 'n');
+    ReadResult r = read(decl + "\n%token u\n%token " + long_name + "\n%%\ns : t2999 u " + long_name +
+                 " ;\n");
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(ntokens, 3004);
+    EXPECT_STREQ(symbol_name[3001], "t2999");
+    EXPECT_STREQ(symbol_name[3002], "u");
+    EXPECT_EQ(symbol_name[3003], long_name);
+    EXPECT_EQ(shorts(ritem + 4, 4), (std::vector<int>{3001, 3002, 3003, -3}));
+}
+
+// ---------------------------------------------------------------- tags
+
+TEST(ReaderScan, EqualTagTextsAreOneTag) {
+    // The tags differ only in spacing and comments, so no type is
+    // redeclared; the last line changes one.
+    ReadResult r = read(
+        "%token <expr> a\n"
+        "%type < expr > a\n"
+        "%type </* c */expr\n> a\n"
+        "%token <x.y> b\n"
+        "%type <x.y> b\n"
+        "%type <expr> b\n"
+        "%%\ns : a b ;\n");
+    EXPECT_EQ(r.err, "tarn: w - line 7 of \"g.y\", the type of b has been redeclared\n");
+}
+
+TEST(ReaderScan, ManyTags) {
+    std::string g;
+    for (int i = 0; i < 40; ++i) g += "%token <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; ++i) g += "%type <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
+    g += "%type <t0> a39\n%%\ns : a0 ;\n";
+    ReadResult r = read(g);
+    EXPECT_EQ(r.err, "tarn: w - line 81 of \"g.y\", the type of a39 has been redeclared\n");
+}
+
+TEST(ReaderScanDeath, IllegalTags) {
+    for (const char *decl : {"%type <1x> a\n", "%type <.x> a\n", "%type <x a\n", "%type <> a\n"}) {
+        SCOPED_TRACE(decl);
+        EXPECT_EXIT(read_and_die(decl), testing::ExitedWithCode(1), "illegal tag");
+    }
+    EXPECT_EXIT(read_and_die("%type <x"), testing::ExitedWithCode(1), "unexpected end-of-file");
+}
+
+// ---------------------------------------------------------------- declarations
+
+TEST(ReaderDecl, PrecedenceLevelsAndWarnings) {
+    ReadResult r = read(
+        "%left X Y X\n"
+        "%left\n"
+        "%right Z\n"
+        "%nonassoc V\n"
+        "%token Y\n"
+        "%left W\n"
+        "%nonassoc W\n"
+        "%%\ns : X Y Z V W ;\n");
+    EXPECT_EQ(r.err, "tarn: w - line 7 of \"g.y\", the precedence of W has been redeclared\n");
+    std::vector<std::string> names(symbol_name + 2, symbol_name + ntokens);
+    ASSERT_EQ(names, (std::vector<std::string>{"X", "Y", "Z", "V", "W"}));
+    EXPECT_EQ(shorts(symbol_prec + 2, 5), (std::vector<int>{1, 1, 3, 4, 6}));
+    EXPECT_EQ(std::vector<int>(symbol_assoc + 2, symbol_assoc + 7),
+              (std::vector<int>{ASSOC_LEFT, ASSOC_LEFT, ASSOC_RIGHT, ASSOC_NONASSOC,
+                                ASSOC_NONASSOC}));
+}
+
+TEST(ReaderDecl, ExplicitValuesAndWarnings) {
+    ReadResult r = read(
+        "%token A 300 B 32767\n"
+        "%token A 300\n"
+        "%token B 7\n"
+        "%token <t> C 0 D\n"
+        "%%\ns : A B C D ;\n");
+    EXPECT_EQ(r.err, "tarn: w - line 3 of \"g.y\", the value of B has been redeclared\n");
+    EXPECT_EQ(shorts(symbol_value + 2, 4), (std::vector<int>{300, 7, 0, 257}));
+}
+
+TEST(ReaderDeclDeath, ValueOutOfRange) {
+    for (const char *v : {"32768", "65536", "4294967297", "99999999999999999999"}) {
+        SCOPED_TRACE(v);
+        EXPECT_EXIT(read_and_die(std::string("%token\n  P ") + v + "\n"),
+                    testing::ExitedWithCode(1),
+                    "^tarn: e - line 2 of \"g.y\", the value of P is out of range\n$");
+    }
+}
+
+TEST(ReaderDecl, StartAndTypes) {
+    ReadResult r = read(
+        "%start b\n"
+        "%start a\n"
+        "%start a\n"
+        "%type <t>\n"
+        "%type <t> a b 'x'\n"
+        "%token <u> 'x'\n"
+        "%%\nb : 'x' { $$ = $1; } ;\na : b { $$ = $<t>1; } ;\n");
+    EXPECT_EQ(r.err,
+              "tarn: w - line 2 of \"g.y\", the start symbol has been redeclared\n"
+              "tarn: w - line 6 of \"g.y\", the type of 'x' has been redeclared\n");
+    EXPECT_EQ(ritem[1], symbol("a"));
+    EXPECT_EQ(symbol_value[symbol("a")], 0);
+    EXPECT_EQ(symbol_value[symbol("b")], 1);
+}
+
+// ---------------------------------------------------------------- text, union and ident
+
+struct TextCase {
+    const char *name;
+    const char *grammar;
+    const char *flags;
+    const char *text;
+    const char *uni;
+};
+
+const TextCase kTexts[] = {
+    {"block_on_own_lines", "%{\nint x;\n%}\n%%\ns : ;\n", "", "#line 2 \"g.y\"\nint x;\n",
+     ""},
+    {"block_on_one_line", "%{ int x; %}\n%%\ns : ;\n", "", "#line 1 \"g.y\"\n int x; \n", ""},
+    {"empty_block", "%{%}\n%%\ns : ;\n", "", "#line 1 \"g.y\"\n", ""},
+    {"line_comment_rewritten", "%{\na // b */ c\n%}\n%%\ns : ;\n", "",
+     "#line 2 \"g.y\"\na /* b * / c*/\n", ""},
+    {"end_marks_in_strings_and_comments",
+     "%{\nchar *s = \"%}\"; /* %}\n */ char c = '\\''; char d = '\\\n';\n%}\n%%\ns : ;\n", "",
+     "#line 2 \"g.y\"\nchar *s = \"%}\"; /* %}\n */ char c = '\\''; char d = '\\\n';\n", ""},
+    {"end_mid_line_then_declarations", "%{ a %} %token X\n%%\ns : X ;\n", "",
+     "#line 1 \"g.y\"\n a \n", ""},
+    {"backslash_end_and_percent_text", "%{\n50% \\}\n%%\ns : ;\n", "", "#line 2 \"g.y\"\n50% \n", ""},
+    {"no_directives", "%{\nint x;\n%}\n%union { int i; }\n%%\ns : ;\n", "l", "int x;\n",
+     "typedef union { int i; }"},
+    {"union_directive", "%{ a %}\n%union { int i; } %token X\n%%\ns : X ;\n", "",
+     "#line 1 \"g.y\"\n a \n#line 2 \"g.y\"\n", "typedef union { int i; }"},
+    {"union_body",
+     "%union\n{\n int i; // x */ y\n char *s; /* } */ char c = '}'; struct { int j; } k;\n}"
+     " %token stray\n%%\ns : stray ;\n",
+     "", "#line 1 \"g.y\"\n",
+     "typedef union\n{\n int i; /* x * / y*/\n char *s; /* } */ char c = '}'; struct { int j; } "
+     "k;\n}"},
+    {"text_in_rules_section", "%%\n%{ a %}\ns : ;\n", "", "#line 2 \"g.y\"\n a \n", ""},
+};
+
+class Text : public testing::TestWithParam<TextCase> {};
+
+TEST_P(Text, WorkFilesHoldTheText) {
+    ReadResult r = read(GetParam().grammar, GetParam().flags);
+    EXPECT_EQ(r.text, GetParam().text);
+    EXPECT_EQ(r.uni, GetParam().uni);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, Text, testing::ValuesIn(kTexts),
+                         [](const testing::TestParamInfo<TextCase> &i) { return i.param.name; });
+
+TEST(ReaderDecl, PercentBraceTextEndsOnlyAtPercentBrace) {
+    // The block above ended at "\}"; the rest of its line is declarations.
+    ReadResult r = read("%{\n50% \\} %token X\n%%\ns : X ;\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ntokens, 3);
+}
+
+TEST(ReaderDecl, IdentLines) {
+    const char *g =
+        "%ident \"abc\" %token X\n%ident \"a\\\" %token Y\n%ident \"open\n%%\ns : X Y ;\n";
+    const char *idents = "#ident \"abc\"\n#ident \"a\\\"\n#ident \"open\"\n";
+    ReadResult split = read(g, "r");
+    EXPECT_EQ(split.output, idents);
+    // The ident lines are not in the separate code file, and not counted.
+    EXPECT_EQ(outline, std::count(split.code.begin(), split.code.end(), '\n'));
+    EXPECT_EQ(split.code.find("#ident"), std::string::npos);
+
+    ReadResult one = read(g);
+    EXPECT_NE(one.output.find(idents), std::string::npos);
+    EXPECT_EQ(outline, std::count(one.output.begin(), one.output.end(), '\n'));
+}
+
+// ---------------------------------------------------------------- actions
+
+struct ActionCase {
+    const char *name;
+    const char *grammar;
+    const char *flags;
+    const char *action;
+    const char *err;
+};
+
+const ActionCase kActions[] = {
+    {"plain_references", "%token B C\n%%\nA : B C { $$ = $1 + $2 + $0 + $-1; } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ yyval = yyvsp[-1] + yyvsp[0] + yyvsp[-2] + yyvsp[-3]; }\n"
+     "break;\n",
+     ""},
+    {"beyond_the_rule", "%token B C\n%%\nA : B C { $3; } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ yyvsp[1]; }\nbreak;\n",
+     "tarn: w - line 3 of \"g.y\", $3 references beyond the end of the current rule\n"},
+    {"dollar_minus_without_digit", "%token B C\n%%\nA : B C { $-x; } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ yyvsp[-2]x; }\nbreak;\n", ""},
+    {"other_dollars_copied", "%token B C\n%%\nA : B C { $x x$1 $ _$2 $\n} ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ $x x$1 $ _$2 $\n}\nbreak;\n", ""},
+    {"embedded_action", "%token B C\n%%\nA : B { $1 $2 } C ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ yyvsp[0] yyvsp[1] }\nbreak;\n",
+     "tarn: w - line 3 of \"g.y\", $2 references beyond the end of the current rule\n"},
+    {"two_actions_in_a_row", "%token B\n%%\nA : B { x } { $2 $1 } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ x }\nbreak;\ncase 2:\n#line 3 \"g.y\"\n{ yyvsp[0] yyvsp[-1] }"
+     "\nbreak;\n",
+     ""},
+    {"equals_action", "%token B\n%%\nA : B = x = $1; ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n x = yyvsp[0];\nbreak;\n", ""},
+    {"equals_action_with_braces", "%token B\n%%\nA : B ={ a; }\n| B = b } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ a; }\nbreak;\ncase 2:\n#line 4 \"g.y\"\n b }\nbreak;\n", ""},
+    {"strings_and_comments",
+     "%token B\n%%\nA : B { s = \"}{;$1\"; c = '}'; /* } $1\n*/ // } $1 */ x\n } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ s = \"}{;$1\"; c = '}'; /* } $1\n*/ /* } $1 * / x*/\n }\n"
+     "break;\n",
+     ""},
+    {"nested_braces_and_multiline", "%token B\n%%\nA : B\n  { if (x) { y; }\n  z; } ;\n", "",
+     "case 1:\n#line 4 \"g.y\"\n{ if (x) { y; }\n  z; }\nbreak;\n", ""},
+    {"no_line_directives", "%token B C\n%%\nA : B C { $$ = $1; } | { $$ = 0; } B ;\n", "l",
+     "case 1:\n{ yyval = yyvsp[-1]; }\nbreak;\ncase 2:\n{ yyval = 0; }\nbreak;\n", ""},
+    {"tags_from_declarations",
+     "%token <v> B C\n%type <w> A\n%%\nA : B C { $$ = $1 + $2 + $<t>0 + $<t>-1 + $<t>$ + $<t>3; }"
+     " ;\n",
+     "",
+     "case 1:\n#line 4 \"g.y\"\n{ yyval.w = yyvsp[-1].v + yyvsp[0].v + yyvsp[-2].t + yyvsp[-3].t"
+     " + yyval.t + yyvsp[1].t; }\nbreak;\n",
+     "tarn: w - line 4 of \"g.y\", $3 references beyond the end of the current rule\n"},
+    {"embedded_action_uses_lhs_tag",
+     "%token <v> B C\n%type <w> A\n%%\nA : B { $$ = $1; } C { $$ = $2; } ;\n", "",
+     "case 1:\n#line 4 \"g.y\"\n{ yyval.w = yyvsp[0].v; }\nbreak;\n"
+     "case 2:\n#line 4 \"g.y\"\n{ yyval.w = yyvsp[-1].w; }\nbreak;\n",
+     ""},
+    {"tags_in_use_from_first_tag_reference",
+     "%token B C\n%%\nA : B C { $1; $<t>2; } ;\nD : A { $<u>$ = $<t>1; } ;\n", "",
+     "case 1:\n#line 3 \"g.y\"\n{ yyvsp[-1]; yyvsp[0].t; }\nbreak;\n"
+     "case 2:\n#line 4 \"g.y\"\n{ yyval.u = yyvsp[0].t; }\nbreak;\n",
+     ""},
+};
+
+class Action : public testing::TestWithParam<ActionCase> {};
+
+TEST_P(Action, TranslatedIntoCases) {
+    ReadResult r = read(GetParam().grammar, GetParam().flags);
+    EXPECT_EQ(r.action, GetParam().action);
+    EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, Action, testing::ValuesIn(kActions),
+                         [](const testing::TestParamInfo<ActionCase> &i) { return i.param.name; });
+
+TEST(ReaderActionDeath, TypeChecks) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"%token <v> B\n%%\nA : B { $$ = 1; } ;\n", "\\$\\$ is untyped"},
+        {"%token <v> B\n%%\nA : B { $2; } ;\n", "\\$2 is untyped"},
+        {"%token <v> B\n%%\nA : B { $0; } ;\n", "\\$0 is untyped"},
+        {"%token <v> B\n%%\nA : B { $-1; } ;\n", "\\$-1 is untyped"},
+        {"%token <v> B\n%%\nA : B { $-x; } ;\n", "\\$0 is untyped"},
+        {"%token B C\n%%\nA : B C { $<t>1; $2; } ;\n", "\\$2 \\(C\\) is untyped"},
+        {"%token B C\n%%\nA : B C { $<t>1; } ;\nD : A { $1; } ;\n", "\\$1 \\(A\\) is untyped"},
+        {"%token B\n%%\nA : B { $<t>x; } ;\n", "illegal \\$-name"},
+        {"%token B\n%%\nA : B { $<t>-x; } ;\n", "illegal \\$-name"},
+        {"%token B\n%%\nA : B { x\n", "unterminated action"},
+        {"%token B\n%%\nA : B { \"x\n\"; } ;\n", "unterminated string"},
+        {"%token B\n%%\nA : B { /* x\n", "unmatched /\\*"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
+    }
+}
+
+// ---------------------------------------------------------------- rules and precedence
+
+TEST(ReaderRules, RulePrecedence) {
+    ReadResult r = read(
+        "%token ID\n%left PLUS\n%right POW\n%%\n"
+        "e : e PLUS e ID\n"
+        "  | e PLUS e\n"
+        "  | e POW e %prec PLUS\n"
+        "  | ID %= POW\n"
+        "  | e %PREC ID\n"
+        "  | { x } e PLUS\n"
+        "  | e PLUS %prec u e\n"
+        "  | e %prec PLUS %prec POW\n"
+        "  ;\n");
+    EXPECT_EQ(r.err,
+              "tarn: w - line 12 of  \"g.y\", conflicting %prec specifiers\n"
+              "tarn: w - the symbol u is undefined\n");
+    ASSERT_EQ(nrules, 12);
+    EXPECT_EQ(shorts(rprec + 3, 9), (std::vector<int>{0, 1, 1, 2, 0, 0, 1, 0, 2}));
+    EXPECT_EQ(std::vector<int>(rassoc + 3, rassoc + 12),
+              (std::vector<int>{ASSOC_NONE, ASSOC_LEFT, ASSOC_LEFT, ASSOC_RIGHT, ASSOC_NONE,
+                                ASSOC_NONE, ASSOC_LEFT, ASSOC_NONE, ASSOC_RIGHT}));
+    // The override names a symbol without adding it to the rule.
+    EXPECT_EQ(rrhs[11] - rrhs[10], 4);
+    EXPECT_EQ(rrhs[12] - rrhs[11], 2);
+    EXPECT_EQ(symbol_value[symbol("u")], 260);
+}
+
+TEST(ReaderRules, DefaultActionWarning) {
+    ReadResult r = read(
+        "%token <v> B\n%token <w> C\n%type <v> A\n%%\n"
+        "A : B\n"          // same tag: fine
+        "  | C\n"          // another tag: warned when the next rule begins
+        "  |\n"            // empty: warned at the next bar
+        "  | C { $$ = 1; }\n"  // ends with an action: fine
+        "  | C C { $$ = 1; } C\n"  // ends with a symbol of another tag
+        "  ;\n"
+        "D : A ;\n");
+    EXPECT_EQ(r.err,
+              "tarn: w - line 7 of \"g.y\", the default action assigns an undefined value to $$\n"
+              "tarn: w - line 8 of \"g.y\", the default action assigns an undefined value to $$\n"
+              "tarn: w - line 11 of \"g.y\", the default action assigns an undefined value to $$\n");
+}
+
+TEST(ReaderRulesDeath, RuleErrors) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"%%\n%%\n", "no grammar has been specified"},
+        {"%%\n", "syntax error"},
+        {"%%\n%token x\n", "syntax error"},
+        {"%%\n'a' : ;\n", "syntax error"},
+        {"%%\ns\n", "unexpected end-of-file"},
+        {"%%\ns b\n", "syntax error"},
+        {"%token x\n%%\nx : ;\n", "the start symbol x is a token"},
+        {"%token x\n%%\ns : ;\nx : ;\n", "line 4 of \"g.y\", a token appears on the lhs"},
+        {"%%\ns : 'a'\n : ;\n", "line 2 of \"g.y\", a token appears on the lhs"},
+        {"%%\ns : a ? ;\n", "syntax error"},
+        {"%%\ns : a %precX ;\n", "syntax error"},
+        {"%%\ns : a %x ;\n", "syntax error"},
+        {"%%\ns : a %prec ;\n", "syntax error"},
+        {"%start x\n%%\ns : ;\n", "the start symbol x is undefined"},
+        {"%start x\n%token x\n", "the start symbol x cannot be declared to be a token"},
+        {"%token x\n%start x\n", "the start symbol x is a token"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
+    }
+}
+
+// ---------------------------------------------------------------- token codes
+
+struct CodeCase {
+    const char *grammar;
+    std::vector<std::pair<const char *, int>> codes;
+    const char *err;
+};
+
+TEST(ReaderPack, TokenCodes) {
+    const CodeCase cases[] = {
+        {"%token P 300 Q R 258\n%token S\n%%\ns : P Q R S ;\n",
+         {{"error", 256}, {"P", 300}, {"Q", 257}, {"R", 258}, {"S", 259}}, ""},
+        {"%token A 257 B 258 C\n%%\ns : A B C ;\n", {{"A", 257}, {"B", 258}, {"C", 259}}, ""},
+        {"%token A 259 B 257 C D 259\n%%\ns : A B C D ;\n",
+         {{"A", 259}, {"B", 257}, {"C", 258}, {"D", 259}}, ""},
+        {"%token error 5 X\n%%\ns : X ;\n", {{"error", 5}, {"X", 257}}, ""},
+        {"%token A 256 B 'b' \"bb\"\n%%\ns : A B 'b' \"bb\" ;\n",
+         {{"error", 256}, {"A", 256}, {"B", 257}, {"'b'", 98}, {"\"bb\"", 258}}, ""},
+        {"%token A\n%%\ns : A u A u ;\n", {{"A", 257}, {"u", 258}},
+         "tarn: w - the symbol u is undefined\n"},
+        {"%token 'a' 300 X\n%%\ns : 'a' X ;\n", {{"'a'", 300}, {"X", 257}},
+         "tarn: w - line 1 of \"g.y\", the value of 'a' has been redeclared\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grammar);
+        ReadResult r = read(c.grammar);
+        EXPECT_EQ(r.err, c.err);
+        for (const auto &code : c.codes) {
+            int s = symbol(code.first);
+            ASSERT_GT(s, 0) << code.first;
+            EXPECT_LT(s, start_symbol) << code.first;
+            EXPECT_EQ(symbol_value[s], code.second) << code.first;
+        }
+    }
+}
+
+TEST(ReaderPack, GrammarWithoutTokens) {
+    read("%%\ns : s2 ;\ns2 : ;\n");
+    EXPECT_EQ(ntokens, 2);
+    EXPECT_EQ(start_symbol, 2);
+    EXPECT_EQ(symbol_value[1], 256);
+    EXPECT_EQ(shorts(symbol_value, nsyms), (std::vector<int>{0, 256, -1, 0, 1}));
+}
+
+// ---------------------------------------------------------------- limits
+
+// A grammar with `ntok` declared tokens (with "error" and s the records
+// number ntok + 2), `nempty` empty rules for s, and one rule of `len`
+// symbols.
+std::string generated(int ntok, int nempty, int len) {
+    std::string g = "%token";
+    for (int i = 0; i < ntok; ++i) {
+        g += " t" + std::to_string(i);
+        if (i % 100 == 99) g += "\n%token";
+    }
+    g += "\n%%\ns :";
+    for (int i = 0; i < len; ++i) g += i % 100 == 99 ? " t0\n" : " t0";
+    for (int i = 0; i < nempty; ++i) g += i % 100 == 99 ? " |\n" : " |";
+    return g + " ;\n";
+}
+
+// `ntok` tokens and `nnt` nonterminals besides s, each with an empty rule.
+std::string many_symbols(int ntok, int nnt) {
+    std::string g;
+    for (int i = 0; i < ntok; ++i) g += (i % 100 == 0 ? "\n%token t" : " t") + std::to_string(i);
+    g += "\n%%\ns : t0";
+    for (int i = 0; i < nnt; ++i) g += " n" + std::to_string(i);
+    g += " ;\n";
+    for (int i = 0; i < nnt; ++i) g += "n" + std::to_string(i) + " : ;\n";
+    return g;
+}
+
+// `k` pairs of a symbol and an action in one rule: every action but the
+// last is embedded and adds an empty rule.
+std::string embedded(int k) {
+    std::string g = "%token a\n%%\ns :";
+    for (int i = 0; i < k; ++i) g += i % 100 == 99 ? " a {}\n" : " a {}";
+    return g + " ;\n";
+}
+
+TEST(ReaderLimits, JustUnderTheLimits) {
+    // 32765 records: nsyms 32767.
+    read(many_symbols(32000, 763));
+    EXPECT_EQ(nsyms, 32767);
+    EXPECT_EQ(ntokens, 32002);
+    EXPECT_STREQ(symbol_name[nsyms - 1], "n762");
+    EXPECT_EQ(symbol_value[nsyms - 1], 763);
+    EXPECT_EQ(rlhs[nrules - 1], nsyms - 1);
+
+    // Automatic codes up to 32767.
+    read(generated(32511, 0, 1));
+    EXPECT_EQ(symbol_value[ntokens - 1], 32767);
+
+    // 32763 rules of one item each: nitems 32767, nrules 32766.
+    read(generated(1, 32762, 0));
+    EXPECT_EQ(nitems, 32767);
+    EXPECT_EQ(nrules, 32766);
+    EXPECT_EQ(ritem[nitems - 1], -(nrules - 1));
+    EXPECT_EQ(rrhs[nrules], nitems);
+
+    // One long rule: nitems 32767.
+    read(generated(1, 0, 32762));
+    EXPECT_EQ(nitems, 32767);
+    EXPECT_EQ(ritem[nitems - 1], -3);
+    EXPECT_EQ(ritem[nitems - 2], 2);
+
+    // 3k + 3 items.
+    read(embedded(10921));
+    EXPECT_EQ(nitems, 32766);
+    EXPECT_EQ(nrules, 3 + 10921);
+    EXPECT_EQ(ritem[nitems - 3], symbol("$$10920"));
+    EXPECT_EQ(ritem[nitems - 2], symbol("a"));
+}
+
+TEST(ReaderLimitsDeath, JustOverTheLimits) {
+    EXPECT_EXIT(read_and_die(many_symbols(32000, 764)), testing::ExitedWithCode(2),
+                "^tarn: f - too many symbols\n$");
+    EXPECT_EXIT(read_and_die(generated(32512, 0, 1)), testing::ExitedWithCode(2),
+                "^tarn: f - too many tokens\n$");
+    // Every rule ends with an item of its own, so a grammar that has too
+    // many rules has too many items first.
+    EXPECT_EXIT(read_and_die(generated(1, 32763, 0)), testing::ExitedWithCode(2),
+                "^tarn: f - too many items\n$");
+    EXPECT_EXIT(read_and_die(generated(1, 0, 32763)), testing::ExitedWithCode(2),
+                "^tarn: f - too many items\n$");
+    EXPECT_EXIT(read_and_die(embedded(10922)), testing::ExitedWithCode(2),
+                "^tarn: f - too many items\n$");
+    std::string levels;
+    for (int i = 0; i < 32768; ++i) levels += "%left\n";
+    EXPECT_EXIT(read_and_die(levels), testing::ExitedWithCode(2),
+                "^tarn: f - too many precedence levels\n$");
+}
+
+TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
+    // Each literal, comment and tag on this line opens a position that may
+    // need the line echoed; that must not cost the line's length each time.
+    std::string g;
+    for (int i = 0; i < 60000; ++i) g += " %type /**/ <t> 'x'";
+    g += "\n%%\ns : 'x' ;\n";
+    auto start = std::chrono::steady_clock::now();
+    ReadResult r = read(g);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ntokens, 3);
+    EXPECT_LT(seconds, 5.0);
+}
+
+}  // namespace
