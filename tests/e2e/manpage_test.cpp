@@ -89,4 +89,52 @@ TEST(ManPage, ListsExactlyTheAcceptedOptions) {
     EXPECT_EQ(accepted, documented);
 }
 
+// The text of the n-th .nf/.fi block of the EXAMPLE section, with the
+// roff escapes that the page uses turned back into characters.
+std::string example_block(int n) {
+    std::istringstream in(read_file(page));
+    std::string line, text;
+    bool in_example = false, in_block = false;
+    int seen = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH", 0) == 0) in_example = line == ".SH EXAMPLE";
+        if (!in_example) continue;
+        if (line == ".nf") {
+            in_block = seen++ == n;
+            continue;
+        }
+        if (line == ".fi") in_block = false;
+        if (!in_block) continue;
+        for (const auto &esc : std::vector<std::pair<std::string, std::string>>{
+                 {"\\(aq", "'"}, {"\\(dq", "\""}, {"\\-", "-"}, {"\\e", "\\"}, {"\\&", ""}})
+            for (size_t at; (at = line.find(esc.first)) != std::string::npos;)
+                line.replace(at, esc.first.size(), esc.second);
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The example grammar of the page, generated, compiled and run as the page
+// shows it.
+TEST(ManPage, ExampleWorksAsShown) {
+    const std::string grammar = example_block(0);
+    const std::string session = example_block(1);
+    ASSERT_NE(grammar.find("%%"), std::string::npos) << grammar;
+    ASSERT_NE(session.find("$ tarn -b sum sum.y\n"), std::string::npos) << session;
+    const std::string shown = "$ echo 1+2+3 | ./sum\n";
+    const size_t at = session.find(shown);
+    ASSERT_NE(at, std::string::npos) << session;
+    const std::string expected = session.substr(at + shown.size());
+
+    TempDir dir;
+    write_file(dir / "sum.y", grammar);
+    RunResult r = run_tarn_in(dir.path(), {"-b", "sum", "sum.y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string out;
+    ASSERT_EQ(run_shell("cd '" + dir.path() + "' && '" + TARN_CXX + "' -o sum -x c++ sum.tab.c", &out), 0)
+        << out;
+    ASSERT_EQ(run_shell("cd '" + dir.path() + "' && echo 1+2+3 | ./sum", &out), 0);
+    EXPECT_EQ(out, expected);
+}
+
 }  // namespace
