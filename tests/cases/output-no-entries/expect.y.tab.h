@@ -1,0 +1,33 @@
+#ifndef y_VELTA_H
+#define y_VELTA_H
+#ifdef YYSTACKSIZE
+#undef YYMAXDEPTH
+#define YYMAXDEPTH YYSTACKSIZE
+#else
+#ifdef YYMAXDEPTH
+#define YYSTACKSIZE YYMAXDEPTH
+#else
+#define YYSTACKSIZE 500
+#define YYMAXDEPTH 500
+#endif
+#endif
+class yyParser{
+  private:
+    int yydebug;
+    int yynerrs;
+    int yyerrflag;
+    int yychar;
+    short *yyssp;
+    YYSTYPE *yyvsp;
+    YYSTYPE yyval;
+    YYSTYPE yylval;
+    short yyss[YYSTACKSIZE];
+    YYSTYPE yyvs[YYSTACKSIZE + 1];
+    int yym,yyn,yystate;
+    char* yys;
+  public:
+    yyParser();
+    int yyparse();
+    YYSTYPE* getLVal();
+};
+#endif
