@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,7 +265,12 @@ TEST(AllocateTest, ExhaustionIsOutOfSpace) {
         set_globals("in.y");
         allocate(static_cast<size_t>(-1) / 2);
     });
-    EXPECT_EQ(r.err, "mytool: f - out of space\n");
+    // A sanitizer build may note the failed request on a line of its own.
+    std::string err;
+    std::istringstream lines(r.err);
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("==", 0) != 0) err += l + "\n";
+    EXPECT_EQ(err, "mytool: f - out of space\n");
     EXPECT_EQ(r.status, 2);
 }
 

@@ -33,11 +33,14 @@ void reset_settings() {
 // Calls getargs on argv[0] followed by `args`; the argument strings stay
 // alive in the child for as long as the settings point into them.
 void parse(const std::string &argv0, const std::vector<std::string> &args) {
-    std::vector<char *> argv;
-    argv.push_back(strdup(argv0.c_str()));
-    for (const auto &a : args) argv.push_back(strdup(a.c_str()));
+    static std::vector<std::string> storage;
+    static std::vector<char *> argv;
+    storage.assign(1, argv0);
+    storage.insert(storage.end(), args.begin(), args.end());
+    argv.clear();
+    for (auto &a : storage) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    getargs(static_cast<int>(args.size() + 1), argv.data());
+    getargs(static_cast<int>(storage.size()), argv.data());
 }
 
 std::string settings() {
