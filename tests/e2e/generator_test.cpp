@@ -48,7 +48,8 @@ public:
         }
 
         std::ostringstream g;
-        g << "%{\nint yylex();\nvoid yyerror(const char *);\n";
+        // Tracing (-t) prints with printf, which the user declares.
+        g << "%{\n#include <stdio.h>\nint yylex();\nvoid yyerror(const char *);\n";
         if (!tags) g << (prefixed ? "typedef int zzTYPE;\n" : "#define YYSTYPE int\n");
         g << "%}\n";
         if (tags) g << "%union { int ival; long lval; double dval; }\n";
