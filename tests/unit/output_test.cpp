@@ -170,8 +170,24 @@ struct Vec {
     std::vector<short> entries;
 };
 
+// Releases what an earlier packing left, so that each case starts clean.
+void clear_packer() {
+    if (froms != nullptr)
+        for (int i = 0; i < nvectors; ++i) free(froms[i]);
+    if (tos != nullptr)
+        for (int i = 0; i < nvectors; ++i) free(tos[i]);
+    for (void *p : {static_cast<void *>(froms), static_cast<void *>(tos),
+                    static_cast<void *>(tally), static_cast<void *>(width),
+                    static_cast<void *>(order), static_cast<void *>(base),
+                    static_cast<void *>(table), static_cast<void *>(check)})
+        free(p);
+    froms = tos = nullptr;
+    tally = width = order = base = table = check = nullptr;
+}
+
 // Builds the vector slots as token_actions and save_column leave them.
 void set_vectors(int states, int vars, const std::vector<Vec> &vecs) {
+    clear_packer();
     nstates = states;
     nvars = vars;
     nvectors = 2 * states + vars;
@@ -266,6 +282,7 @@ TEST_P(Pack, BasesTableAndCheck) {
     EXPECT_EQ(range(table, high + 1), c.table);
     EXPECT_EQ(range(check, high + 1), c.check);
     EXPECT_EQ(maxtable, 1000);
+    clear_packer();
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, Pack, testing::ValuesIn(kPackCases),
@@ -280,6 +297,7 @@ TEST(Pack, WidestFirstThenFullestThenSlotOrder) {
                        {6, {1, 2, 3, 5}, {3, 3, 3, 3}}});
     sort_actions();
     EXPECT_EQ(range(order, nentries), (std::vector<short>{6, 1, 2, 0, 3, 5}));
+    clear_packer();
 }
 
 struct GrowCase {
@@ -306,6 +324,7 @@ TEST(Pack, TablesGrowInStepsOf200) {
         }
         EXPECT_EQ(check[maxtable - 1], c.far_key + 1 == maxtable - 1 ? c.far_key : -1);
     }
+    clear_packer();
 }
 
 TEST(Pack, SlotBeyondTheLimitIsFatal) {
@@ -361,9 +380,12 @@ TEST(Goto, ColumnLeavesOutTheDefault) {
     EXPECT_EQ(width[slot], 5);
     EXPECT_EQ(range(froms[slot], 2), (std::vector<short>{2, 6}));
     EXPECT_EQ(range(tos[slot], 2), (std::vector<short>{7, 7}));
+    free(froms[slot]);
+    free(tos[slot]);
     save_column(5, 7);
     EXPECT_EQ(range(froms[slot], 2), (std::vector<short>{1, 5}));
     goto_map = from_state = to_state = nullptr;
+    clear_packer();
 }
 
 // ---------------------------------------------------------------- debug tables
