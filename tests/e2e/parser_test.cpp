@@ -702,6 +702,32 @@ INSTANTIATE_TEST_SUITE_P(
                compiler_label(std::get<1>(info.param));
     });
 
+// A file prefix with a directory: the code file finds its header through the
+// include path, and the header's guard defines no macro named after the
+// directory.
+TEST(FilePrefix, WithADirectoryBuildsAndRuns) {
+    const std::string cxx = compilers().front();
+    TempDir dir;
+    GrammarCase c{"dir", trace_declarations, trace_rules, "A", {}, "", {}};
+    write_file(dir / "gram.y", grammar_text(c));
+    run_shell("mkdir " + quote(dir / "sub"));
+    const std::vector<std::string> args{"-b", "sub/parser", "gram.y"};
+    ASSERT_NO_FATAL_FAILURE(generate(dir, args));
+    write_file(dir / "check.cpp",
+               "typedef int YYSTYPE;\n"
+               "#include \"sub/parser.tab.h\"\n"
+               "#include \"sub/parser.tab.h\"\n"
+               "#ifdef sub\n"
+               "#error the header defines a macro named sub\n"
+               "#endif\n");
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -fsyntax-only -I. check.cpp"));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 " + sanitizer_flags(cxx) +
+                                             " -I. -o parser -x c++ sub/parser.tab.c"));
+    Output r = run_program(dir, "parser", "A ; A ;");
+    EXPECT_EQ(r.out, "result 0, errors 0, lex calls 5\n");
+    EXPECT_EQ(r.err, "");
+}
+
 // ---------------------------------------------------------------------------
 // Two parsers with different symbol prefixes in one program, sharing yylex
 // and yyerror; each grammar has its own value type and its own tables.
