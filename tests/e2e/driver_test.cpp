@@ -632,3 +632,69 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptWhileReading, ::testing::ValuesIn(sig
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---------------------------------------------------------------- heap exhaustion
+
+// Under a growing address-space limit every run either ends with "out of
+// space" and status 2 or completes; it never crashes, and no work file
+// outlives it.  One grammar needs many small blocks, the other a few large
+// strings, which the code writer builds in standard-library strings.
+std::string many_rules() {
+    std::string g = "%token";
+    const int n = 1500;
+    for (int i = 0; i < n; ++i) g += " T" + std::to_string(i);
+    g += "\n%%\ns :";
+    for (int i = 0; i < n; ++i) g += std::string(i ? " |" : "") + " a" + std::to_string(i);
+    g += " ;\n";
+    for (int i = 0; i < n; ++i)
+        g += "a" + std::to_string(i) + " : T" + std::to_string(i) + " a" +
+             std::to_string((i + 1) % n) + " { $$ = $2; } | T" + std::to_string(i) + " ;\n";
+    return g;
+}
+
+std::string long_literal() {
+    const std::string name = "\"" + std::string(2000000, 'x') + "\"";
+    return "%token " + name + "\n%%\ns : " + name + " ;\n";
+}
+
+class HeapExhaustion : public ::testing::TestWithParam<std::string (*)()> {};
+
+TEST_P(HeapExhaustion, EndsAsOutOfSpace) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than these limits";
+#endif
+    TempDir dir;
+    write_file(dir / "gram.y", GetParam()());
+    mkdir((dir / "tmp").c_str(), 0700);
+    ASSERT_EQ(symlink(TARN_BINARY, (dir / "tarn").c_str()), 0);
+    auto run = [&](long kb, const std::string &args, std::string *out) {
+        return run_shell("cd '" + dir.path() + "' && ulimit -v " + std::to_string(kb) +
+                             " && TMPDIR='" + dir.path() + "/tmp' exec ./tarn " + args,
+                         out);
+    };
+    std::string out;
+    long start = 0;
+    for (long kb = 1000; kb < 400000 && start == 0; kb += 500)
+        if (run(kb, "-x", &out) == 1) start = kb;
+    ASSERT_NE(start, 0) << "the tool never started";
+
+    bool exhausted = false, completed = false;
+    for (long kb = start; kb < start + 100000 && !completed; kb += 250) {
+        int status = run(kb, "gram.y", &out);
+        if (status == 2) {
+            EXPECT_EQ(out, "./tarn: f - out of space\n") << kb << " KiB";
+            exhausted = true;
+        } else {
+            EXPECT_EQ(status, 0) << kb << " KiB: " << out;
+            completed = true;
+        }
+        EXPECT_TRUE(list_dir(dir / "tmp").empty()) << kb << " KiB";
+    }
+    EXPECT_TRUE(exhausted);
+    EXPECT_TRUE(completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grammars, HeapExhaustion, ::testing::Values(many_rules, long_literal),
+                         [](const auto &info) {
+                             return std::string(info.index == 0 ? "many_rules" : "long_literal");
+                         });
