@@ -92,6 +92,11 @@ static inline bool begins_name(int c) { return is_letter(c) || c == '_' || c == 
 static inline bool is_printable(int c) { return c >= 32 && c <= 126; }
 static inline int to_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
+// note [growth]: buffers grow by their fixed step while small and by their
+// own size once larger, so that a very long line, literal or rule costs
+// linear time to collect however the heap handles resizing.
+static int grown(int size, int step) { return size + (size > step ? size : step); }
+
 static void *reallocate(void *p, size_t n) {
     void *q = realloc(p, n);
     if (q == nullptr) no_space();
@@ -167,7 +172,7 @@ static void get_line() {
     int i = 0;
     for (;;) {
         if (i >= linesize) {
-            linesize += 100;
+            linesize = grown(linesize, 100);
             line = static_cast<char *>(reallocate(line, linesize));
         }
         line[i++] = static_cast<char>(c);
@@ -244,7 +249,7 @@ static int nextc() {
 
 static void cachec(int c) {
     if (cinc >= cache_size) {
-        cache_size += 256;
+        cache_size = grown(cache_size, 256);
         cache = static_cast<char *>(reallocate(cache, cache_size));
     }
     cache[cinc++] = static_cast<char>(c);
@@ -447,7 +452,7 @@ static char *get_tag() {
     auto found = tag_index->find(text);
     if (found != tag_index->end()) return found->second;
     if (ntags >= tagmax) {
-        tagmax += 16;
+        tagmax = grown(tagmax, 16);
         tag_table = static_cast<char **>(reallocate(tag_table, tagmax * sizeof(char *)));
     }
     char *s = static_cast<char *>(allocate(text.size() + 1));
@@ -771,12 +776,12 @@ static void initialize_grammar() {
 }
 
 static void expand_items() {
-    maxitems += 300;
+    maxitems = grown(maxitems, 300);
     pitem = static_cast<bucket **>(reallocate(pitem, maxitems * sizeof(bucket *)));
 }
 
 static void expand_rules() {
-    maxrules += 100;
+    maxrules = grown(maxrules, 100);
     plhs = static_cast<bucket **>(reallocate(plhs, maxrules * sizeof(bucket *)));
     rprec = static_cast<short *>(reallocate(rprec, maxrules * sizeof(short)));
     rassoc = static_cast<char *>(reallocate(rassoc, maxrules * sizeof(char)));
@@ -795,7 +800,7 @@ static void commit_item(bucket *bp) {
 
 static void push_rhs(bucket *bp) {
     if (nrhs >= maxrhs) {
-        maxrhs += 300;
+        maxrhs = grown(maxrhs, 300);
         rhs = static_cast<bucket **>(reallocate(rhs, maxrhs * sizeof(bucket *)));
     }
     rhs[nrhs++] = bp;

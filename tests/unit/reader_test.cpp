@@ -897,15 +897,22 @@ TEST(ReaderLimitsDeath, JustOverTheLimits) {
 TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
     // Each literal, comment and tag on this line opens a position that may
     // need the line echoed; that must not cost the line's length each time.
+    // A very long literal, many distinct tags and a long action line must
+    // not cost quadratic time either.
     std::string g;
     for (int i = 0; i < 60000; ++i) g += " %type /**/ <t> 'x'";
-    g += "\n%%\ns : 'x' ;\n";
+    g += "\n%token \"" + std::string(1 << 20, 'y') + "\"\n";
+    for (int i = 0; i < 20000; ++i) g += "%token <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
+    g += "%type <t> s\n%%\ns : 'x' {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
     auto start = std::chrono::steady_clock::now();
     ReadResult r = read(g);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ntokens, 3);
+    EXPECT_EQ(ntokens, 3 + 1 + 20000);
+    EXPECT_EQ(strlen(symbol_name[3]), (1u << 20) + 2);
+    EXPECT_EQ(r.action.size(), strlen("case 1:\n#line 20005 \"g.y\"\n{") + (1 << 20) +
+                                   strlen("yyval.t = yyvsp[0].t; }\nbreak;\n"));
     EXPECT_LT(seconds, 5.0);
 }
 
