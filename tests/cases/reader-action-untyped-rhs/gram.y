@@ -1,0 +1,4 @@
+%token <v> a
+%token b
+%%
+s : a b { x = $2; } ;

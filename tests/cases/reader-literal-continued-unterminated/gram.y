@@ -1,0 +1,2 @@
+%token "ab\
+cd

@@ -1,0 +1,2 @@
+%token s
+%start s

@@ -1,0 +1,3 @@
+%token a
+  %union {
+ int i;

@@ -1,0 +1,2 @@
+%token SMALL 32767
+%token BIG 40000
