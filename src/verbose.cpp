@@ -1,12 +1,75 @@
 // The verbose report: every state with its kernel, empty rules, conflicts and
 // actions, then the rules never reduced, the conflicts per state and the
 // totals.  Rule numbers are shown as the user numbers them (internal - 2).
+#include <cstdarg>
 #include <cstdlib>
 
 #include "common.h"
 
 // The empty rules reduced in the state being written, ascending.
 static short *null_rules;
+
+// The report runs to megabytes for a large grammar, so it is assembled in a
+// buffer of its own and handed to the stream in large blocks; verbose()
+// flushes it before it returns.
+static char out_buf[16384];
+static size_t out_len;
+
+static void flush_out() {
+    fwrite(out_buf, 1, out_len, verbose_file);
+    out_len = 0;
+}
+
+static void put_char(char c) {
+    if (out_len == sizeof out_buf) flush_out();
+    out_buf[out_len++] = c;
+}
+
+static void put_text(const char *s) {
+    while (*s != '\0') put_char(*s++);
+}
+
+static void put_number(int n) {
+    char digits[16];
+    int len = 0;
+    unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    do {
+        digits[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) put_char('-');
+    while (len > 0) put_char(digits[--len]);
+}
+
+// For the rarer lines.
+static void put_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void put_format(const char *format, ...) {
+    char line[1024];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(line, sizeof line, format, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof line) {
+        for (int i = 0; i < n; ++i) put_char(line[i]);
+        return;
+    }
+    // Longer than the line buffer (very long symbol names): straight to the
+    // stream, after what is buffered.
+    flush_out();
+    va_start(ap, format);
+    vfprintf(verbose_file, format, ap);
+    va_end(ap);
+}
+
+// "\t<name>  <what> <number>\n", the line of one action or goto.
+static void put_action_line(const char *name, const char *what, int number) {
+    put_char('\t');
+    put_text(name);
+    put_text(what);
+    put_number(number);
+    put_char('\n');
+}
 
 static void print_conflicts(int state) {
     int symbol = -1;
@@ -22,13 +85,13 @@ static void print_conflicts(int state) {
         }
         if (p->suppressed != 1) continue;
         if (state == final_state && symbol == 0)
-            fprintf(verbose_file, "%d: shift/reduce conflict (accept, reduce %d) on $end\n", state,
+            put_format("%d: shift/reduce conflict (accept, reduce %d) on $end\n", state,
                     p->number - 2);
         else if (ref_is_shift)
-            fprintf(verbose_file, "%d: shift/reduce conflict (shift %d, reduce %d) on %s\n", state,
+            put_format("%d: shift/reduce conflict (shift %d, reduce %d) on %s\n", state,
                     number, p->number - 2, symbol_name[symbol]);
         else
-            fprintf(verbose_file, "%d: reduce/reduce conflict (reduce %d, reduce %d) on %s\n", state,
+            put_format("%d: reduce/reduce conflict (reduce %d, reduce %d) on %s\n", state,
                     number - 2, p->number - 2, symbol_name[symbol]);
     }
 }
@@ -44,12 +107,22 @@ static void print_core(int state) {
     for (int i = 0; i < statep->nitems; i++) {
         int item = statep->items[i];
         int rule = rule_of_item(item);
-        fprintf(verbose_file, "\t%s : ", symbol_name[rlhs[rule]]);
+        put_char('\t');
+        put_text(symbol_name[rlhs[rule]]);
+        put_text(" : ");
         int j = rrhs[rule];
-        for (; j < item; j++) fprintf(verbose_file, "%s ", symbol_name[ritem[j]]);
-        putc('.', verbose_file);
-        for (; ritem[j] >= 0; j++) fprintf(verbose_file, " %s", symbol_name[ritem[j]]);
-        fprintf(verbose_file, "  (%d)\n", rule - 2);
+        for (; j < item; j++) {
+            put_text(symbol_name[ritem[j]]);
+            put_char(' ');
+        }
+        put_char('.');
+        for (; ritem[j] >= 0; j++) {
+            put_char(' ');
+            put_text(symbol_name[ritem[j]]);
+        }
+        put_text("  (");
+        put_number(rule - 2);
+        put_text(")\n");
     }
 }
 
@@ -66,9 +139,14 @@ static void print_nulls(int state) {
         null_rules[j] = static_cast<short>(rule);
         nnulls++;
     }
-    for (int i = 0; i < nnulls; i++)
-        fprintf(verbose_file, "\t%s : .  (%d)\n", symbol_name[rlhs[null_rules[i]]], null_rules[i] - 2);
-    fprintf(verbose_file, "\n");
+    for (int i = 0; i < nnulls; i++) {
+        put_char('\t');
+        put_text(symbol_name[rlhs[null_rules[i]]]);
+        put_text(" : .  (");
+        put_number(null_rules[i] - 2);
+        put_text(")\n");
+    }
+    put_char('\n');
 }
 
 static void print_shifts(action *p) {
@@ -78,7 +156,7 @@ static void print_shifts(action *p) {
     if (!any) return;
     for (; p != nullptr; p = p->next)
         if (p->action_code == 1 && p->suppressed == 0)
-            fprintf(verbose_file, "\t%s  shift %d\n", symbol_name[p->symbol], p->number);
+            put_action_line(symbol_name[p->symbol], "  shift ", p->number);
 }
 
 static void print_reductions(action *p, int defred) {
@@ -86,27 +164,27 @@ static void print_reductions(action *p, int defred) {
     for (action *q = p; q != nullptr; q = q->next)
         if (q->action_code == 2 && q->suppressed < 2) any = true;
     if (!any) {
-        fprintf(verbose_file, "\t.  error\n");
+        put_format("\t.  error\n");
         return;
     }
     for (; p != nullptr; p = p->next)
         if (p->action_code == 2 && p->suppressed == 0 && p->number != defred)
-            fprintf(verbose_file, "\t%s  reduce %d\n", symbol_name[p->symbol], p->number - 2);
-    if (defred > 0) fprintf(verbose_file, "\t.  reduce %d\n", defred - 2);
+            put_action_line(symbol_name[p->symbol], "  reduce ", p->number - 2);
+    if (defred > 0) put_action_line(".", "  reduce ", defred - 2);
 }
 
 static void print_gotos(int stateno) {
-    putc('\n', verbose_file);
+    put_char('\n');
     shifts *sp = shift_table[stateno];
     for (int i = 0; i < sp->nshifts; i++) {
         int k = sp->shift[i];
         int as = accessing_symbol[k];
-        if (as >= start_symbol) fprintf(verbose_file, "\t%s  goto %d\n", symbol_name[as], k);
+        if (as >= start_symbol) put_action_line(symbol_name[as], "  goto ", k);
     }
 }
 
 static void print_actions(int stateno) {
-    if (stateno == final_state) fprintf(verbose_file, "\t$end  accept\n");
+    if (stateno == final_state) put_format("\t$end  accept\n");
     action *p = parser[stateno];
     if (p != nullptr) {
         print_shifts(p);
@@ -118,39 +196,41 @@ static void print_actions(int stateno) {
 }
 
 static void print_state(int state) {
-    if (state) fprintf(verbose_file, "\n\n");
+    if (state) put_text("\n\n");
     if (SRconflicts[state] || RRconflicts[state]) print_conflicts(state);
-    fprintf(verbose_file, "state %d\n", state);
+    put_text("state ");
+    put_number(state);
+    put_char('\n');
     print_core(state);
     print_nulls(state);
     print_actions(state);
 }
 
 static void log_unused() {
-    fprintf(verbose_file, "\n\nRules never reduced:\n");
+    put_format("\n\nRules never reduced:\n");
     for (int i = 3; i < nrules; i++) {
         if (rules_used[i]) continue;
-        fprintf(verbose_file, "\t%s :", symbol_name[rlhs[i]]);
-        for (const short *p = ritem + rrhs[i]; *p >= 0; p++) fprintf(verbose_file, " %s", symbol_name[*p]);
-        fprintf(verbose_file, "  (%d)\n", i - 2);
+        put_format("\t%s :", symbol_name[rlhs[i]]);
+        for (const short *p = ritem + rrhs[i]; *p >= 0; p++) put_format(" %s", symbol_name[*p]);
+        put_format("  (%d)\n", i - 2);
     }
 }
 
 static void log_conflicts() {
-    fprintf(verbose_file, "\n\n");
+    put_format("\n\n");
     for (int i = 0; i < nstates; i++) {
         if (!SRconflicts[i] && !RRconflicts[i]) continue;
-        fprintf(verbose_file, "State %d contains ", i);
+        put_format("State %d contains ", i);
         if (SRconflicts[i] == 1)
-            fprintf(verbose_file, "1 shift/reduce conflict");
+            put_format("1 shift/reduce conflict");
         else if (SRconflicts[i] > 1)
-            fprintf(verbose_file, "%d shift/reduce conflicts", SRconflicts[i]);
-        if (SRconflicts[i] && RRconflicts[i]) fprintf(verbose_file, ", ");
+            put_format("%d shift/reduce conflicts", SRconflicts[i]);
+        if (SRconflicts[i] && RRconflicts[i]) put_format(", ");
         if (RRconflicts[i] == 1)
-            fprintf(verbose_file, "1 reduce/reduce conflict");
+            put_format("1 reduce/reduce conflict");
         else if (RRconflicts[i] > 1)
-            fprintf(verbose_file, "%d reduce/reduce conflicts", RRconflicts[i]);
-        fprintf(verbose_file, ".\n");
+            put_format("%d reduce/reduce conflicts", RRconflicts[i]);
+        put_format(".\n");
     }
 }
 
@@ -158,12 +238,13 @@ void verbose() {
     if (!vflag) return;
     null_rules = static_cast<short *>(malloc(nrules * sizeof(short)));
     if (null_rules == nullptr) no_space();
-    fprintf(verbose_file, "\f\n");
+    put_format("\f\n");
     for (int i = 0; i < nstates; i++) print_state(i);
     free(null_rules);
     null_rules = nullptr;
     if (nunused) log_unused();
     if (SRtotal || RRtotal) log_conflicts();
-    fprintf(verbose_file, "\n\n%d terminals, %d nonterminals\n", ntokens, nvars);
-    fprintf(verbose_file, "%d grammar rules, %d states\n", nrules - 2, nstates);
+    put_format("\n\n%d terminals, %d nonterminals\n", ntokens, nvars);
+    put_format("%d grammar rules, %d states\n", nrules - 2, nstates);
+    flush_out();
 }
