@@ -483,6 +483,14 @@ void output_check() {
     check = nullptr;
 }
 
+// For the benchmark driver: when set, called with a step's name as the step
+// starts and with null after the last one.
+void (*output_step_hook)(const char *step);
+
+static void step(const char *name) {
+    if (output_step_hook != nullptr) output_step_hook(name);
+}
+
 void output_actions() {
     nvectors = 2 * nstates + nvars;
     froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
@@ -490,6 +498,7 @@ void output_actions() {
     tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
     width = static_cast<short *>(allocate(nvectors * sizeof(short)));
 
+    step("token_actions");
     token_actions();
     free(lookaheads);
     free(LA);
@@ -500,6 +509,7 @@ void output_actions() {
     LAruleno = nullptr;
     accessing_symbol = nullptr;
 
+    step("goto_actions");
     goto_actions();
     free(goto_map);
     free(from_state);
@@ -508,11 +518,15 @@ void output_actions() {
     from_state = nullptr;
     to_state = nullptr;
 
+    step("sort_actions");
     sort_actions();
+    step("pack_table");
     pack_table();
+    step("write_tables");
     output_base();
     output_table();
     output_check();
+    step(nullptr);
 }
 
 // ---------------------------------------------------------------- header
