@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +204,8 @@ const ListingCase kListings[] = {
     {"start_declared_later_in_rules", "%token a\n%%\n%start B\nA : a ;\nB : A ;\n",
      "   0  $accept : B $end\n\n   1  A : a\n\n   2  B : A\n"},
 };
+
+void PrintTo(const ListingCase &c, std::ostream *os) { *os << c.name; }
 
 class Listing : public testing::TestWithParam<ListingCase> {};
 
@@ -565,6 +568,8 @@ const TextCase kTexts[] = {
     {"text_in_rules_section", "%%\n%{ a %}\ns : ;\n", "", "#line 2 \"g.y\"\n a \n", ""},
 };
 
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+
 class Text : public testing::TestWithParam<TextCase> {};
 
 TEST_P(Text, WorkFilesHoldTheText) {
@@ -659,6 +664,8 @@ const ActionCase kActions[] = {
      "case 2:\n#line 4 \"g.y\"\n{ yyval.u = yyvsp[0].t; }\nbreak;\n",
      ""},
 };
+
+void PrintTo(const ActionCase &c, std::ostream *os) { *os << c.name; }
 
 class Action : public testing::TestWithParam<ActionCase> {};
 
