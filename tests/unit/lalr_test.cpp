@@ -241,7 +241,7 @@ Counts count(const Grammar &g, rlim_t stack_limit = 0) {
     return c;
 }
 
-TEST(Limits, GeneratedGrammarsHaveThePlannedCounts) {
+TEST(AutomatonLimits, GeneratedGrammarsHaveThePlannedCounts) {
     // Small instances confirm the counting of the generators.
     EXPECT_EQ(count(subset_grammar(3, false)).states, 28 + 7 * 3);
     EXPECT_EQ(count(subset_grammar(3, true)).states, 28 + 7 * 3 + 1);
@@ -251,7 +251,7 @@ TEST(Limits, GeneratedGrammarsHaveThePlannedCounts) {
     EXPECT_EQ(count(reduction_grammar(4, 3, true)).reductions, 4 * 3 + 2);
 }
 
-TEST(Limits, States) {
+TEST(AutomatonLimits, States) {
     // 28 + 7 * 4677 = 32767.
     Counts at = count(subset_grammar(4677, false));
     ASSERT_EQ(at.child.status, 0) << at.child.err;
@@ -261,7 +261,7 @@ TEST(Limits, States) {
     EXPECT_EQ(over.child.err, "tarn: f - too many states\n");
 }
 
-TEST(Limits, GotosAndDeepTraversal) {
+TEST(AutomatonLimits, GotosAndDeepTraversal) {
     // 3 * 10922 + 1 = 32767; the includes chains are 10922 deep.  The
     // traversal runs with a 256 KiB stack, less than a recursion this deep
     // would need.
@@ -274,7 +274,7 @@ TEST(Limits, GotosAndDeepTraversal) {
     EXPECT_EQ(over.child.err, "tarn: f - too many gotos\n");
 }
 
-TEST(Limits, Reductions) {
+TEST(AutomatonLimits, Reductions) {
     // 258 * 127 + 1 = 32767.
     Counts at = count(reduction_grammar(258, 127, false));
     ASSERT_EQ(at.child.status, 0) << at.child.err;
