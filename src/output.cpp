@@ -395,8 +395,45 @@ static void grow_table(int loc) {
     maxtable = newmax;
 }
 
+// Occupied slots of `table` and `check`, one bit each, so that the first-fit
+// search can test 64 candidate bases at once.  The search reads the map only
+// below the capacity (at most 32600 slots), plus one word past it.
+typedef unsigned long long word64;
+static word64 *slot_bits;
+static const int slot_words = 32768 / 64 + 4;
+
+static void set_bit(word64 *bits, int i) {
+    bits[i >> 6] |= 1ull << (i & 63);
+}
+
+// Bits i .. i+63 of a map, bit i lowest.
+static word64 bits_at(const word64 *bits, int i) {
+    int w = i >> 6, s = i & 63;
+    word64 v = bits[w] >> s;
+    if (s != 0) v |= bits[w + 1] << (64 - s);
+    return v;
+}
+
+// The test of one candidate base j, key by key in key order, growing the
+// table before a slot beyond it is examined.
+static bool fits_at(int j, const short *from, int t) {
+    for (int k = 0; k < t; ++k) {
+        int loc = j + from[k];
+        if (loc >= maxtable) grow_table(loc);
+        if (check[loc] != -1) return false;
+    }
+    return !base_used[j + base_offset];
+}
+
 // First fit from lowzero.  Starting at lowzero minus the smallest key keeps
 // every probed slot at or above lowzero, so no slot index is negative.
+//
+// Candidates are taken 64 at a time.  One is rejected on the bit map when a
+// slot is taken for one of the leading keys (in key order) that lie below
+// the capacity for the whole block: tested key by key it would have been
+// rejected there too, before the table could grow.  The others are tested
+// key by key, in ascending order, so the table grows (or the run ends at the
+// size limit) exactly where a plain scan of every candidate would.
 int pack_vector(int vector) {
     int i = order[vector];
     int t = tally[i];
@@ -407,25 +444,25 @@ int pack_vector(int vector) {
     for (int k = 1; k < t; ++k)
         if (from[k] < min) min = from[k];
 
-    for (int j = lowzero - min;; ++j) {
-        if (j == 0) continue;
-        bool ok = true;
-        for (int k = 0; ok && k < t; ++k) {
-            int loc = j + from[k];
-            if (loc >= maxtable) grow_table(loc);
-            if (check[loc] != -1) ok = false;
+    for (int j = lowzero - min;; j += 64) {
+        word64 left = ~0ull;
+        if (j <= 0 && j > -64) left &= ~(1ull << -j);  // base 0 means "no entries"
+        int below = maxtable - (j + 63);  // a key under this is below the capacity for all
+        for (int k = 0; left != 0 && k < t && from[k] < below; ++k)
+            left &= ~bits_at(slot_bits, j + from[k]);
+        for (; left != 0; left &= left - 1) {
+            int c = j + __builtin_ctzll(left);
+            if (!fits_at(c, from, t)) continue;
+            for (int k = 0; k < t; ++k) {
+                int loc = c + from[k];
+                table[loc] = to[k];
+                check[loc] = from[k];
+                set_bit(slot_bits, loc);
+                if (loc > high) high = loc;
+            }
+            while (lowzero < maxtable && check[lowzero] != -1) ++lowzero;
+            return c;
         }
-        if (ok && base_used[j + base_offset]) ok = false;
-        if (!ok) continue;
-
-        for (int k = 0; k < t; ++k) {
-            int loc = j + from[k];
-            table[loc] = to[k];
-            check[loc] = from[k];
-            if (loc > high) high = loc;
-        }
-        while (lowzero < maxtable && check[lowzero] != -1) ++lowzero;
-        return j;
     }
 }
 
@@ -439,6 +476,7 @@ void pack_table() {
     lowzero = 0;
     high = 0;
     base_used = static_cast<char *>(allocate(2 * base_offset));
+    slot_bits = static_cast<word64 *>(allocate(slot_words * sizeof(word64)));
 
     for (int p = 0; p < nentries; ++p) {
         int t = matching_vector(p);
@@ -456,6 +494,8 @@ void pack_table() {
     free(tos);
     free(pos);
     free(base_used);
+    free(slot_bits);
+    slot_bits = nullptr;
     froms = tos = nullptr;
     pos = nullptr;
     base_used = nullptr;
