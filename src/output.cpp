@@ -360,21 +360,49 @@ void sort_actions() {
     }
 }
 
+// While pack_table runs, the positions handled so far are chained by a hash
+// of their vector, most recent first, so that finding an equal vector costs
+// one bucket walk instead of a walk over every vector of the same width and
+// tally.
+static int *match_bucket;  // per hash value: the latest position, or -1
+static int *match_next;    // per position: the previous one in its bucket
+static int match_buckets;
+
+static unsigned vector_hash(int i) {
+    unsigned h = 2166136261u ^ static_cast<unsigned short>(tally[i]);
+    for (int k = 0; k < tally[i]; ++k) {
+        h = (h ^ static_cast<unsigned short>(froms[i][k])) * 16777619u;
+        h = (h ^ static_cast<unsigned short>(tos[i][k])) * 16777619u;
+    }
+    return h;
+}
+
+static bool same_vector(int i, int j) {
+    if (width[j] != width[i] || tally[j] != tally[i]) return false;
+    for (int k = 0; k < tally[i]; ++k)
+        if (tos[j][k] != tos[i][k] || froms[j][k] != froms[i][k]) return false;
+    return true;
+}
+
 // A state vector equal to one placed before it shares its base.  Equal
 // vectors have equal width and tally, so by the sort order they sit next to
-// each other and the walk back can stop at the first that differs.
+// each other and the walk back can stop at the first that differs.  The
+// nearest equal vector is taken, which is also the first equal one on the
+// hash chain, most recent first.
 int matching_vector(int vector) {
     int i = order[vector];
     if (i >= 2 * nstates) return -1;
+    if (match_bucket != nullptr) {
+        for (int q = match_bucket[vector_hash(i) % match_buckets]; q >= 0; q = match_next[q])
+            if (same_vector(i, order[q])) return order[q];
+        return -1;
+    }
     int t = tally[i];
     int w = width[i];
     for (int prev = vector - 1; prev >= 0; --prev) {
         int j = order[prev];
         if (width[j] != w || tally[j] != t) return -1;
-        bool same = true;
-        for (int k = 0; same && k < t; ++k)
-            if (tos[j][k] != tos[i][k] || froms[j][k] != froms[i][k]) same = false;
-        if (same) return j;
+        if (same_vector(i, j)) return j;
     }
     return -1;
 }
@@ -478,9 +506,17 @@ void pack_table() {
     base_used = static_cast<char *>(allocate(2 * base_offset));
     slot_bits = static_cast<word64 *>(allocate(slot_words * sizeof(word64)));
 
+    match_buckets = 2 * nentries + 1;
+    match_bucket = static_cast<int *>(allocate(match_buckets * sizeof(int)));
+    match_next = static_cast<int *>(allocate((nentries + 1) * sizeof(int)));
+    for (int b = 0; b < match_buckets; ++b) match_bucket[b] = -1;
+
     for (int p = 0; p < nentries; ++p) {
         int t = matching_vector(p);
         int place = t >= 0 ? base[t] : pack_vector(p);
+        unsigned bucket = vector_hash(order[p]) % match_buckets;
+        match_next[p] = match_bucket[bucket];
+        match_bucket[bucket] = p;
         pos[p] = static_cast<short>(place);
         base[order[p]] = static_cast<short>(place);
         base_used[place + base_offset] = 1;
@@ -495,7 +531,10 @@ void pack_table() {
     free(pos);
     free(base_used);
     free(slot_bits);
+    free(match_bucket);
+    free(match_next);
     slot_bits = nullptr;
+    match_bucket = match_next = nullptr;
     froms = tos = nullptr;
     pos = nullptr;
     base_used = nullptr;
