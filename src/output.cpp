@@ -345,6 +345,9 @@ void goto_actions() {
 
 // Widest vectors first, then fullest; equal ones keep ascending slot order.
 void sort_actions() {
+    // Vector slots are stored in 16-bit numbers (order): with more than 32767
+    // of them (two per state, one per nonterminal) they would wrap.
+    if (nvectors > 32767) fatal("maximum table size exceeded");
     order = static_cast<short *>(allocate(nvectors * sizeof(short)));
     nentries = 0;
     for (int i = 0; i < nvectors; ++i) {
