@@ -1,6 +1,7 @@
 // Code generation: the write sequence of the code, table and header files,
 // the copied texts, the rule and default-reduction tables, the packed action
 // and goto tables, the header with the parser class, and the debug tables.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -344,23 +345,20 @@ void goto_actions() {
 }
 
 // Widest vectors first, then fullest; equal ones keep ascending slot order.
+// A stable sort of the slots, taken in ascending order, yields exactly the
+// order of inserting each slot after the last one at least as wide and full.
 void sort_actions() {
     // Vector slots are stored in 16-bit numbers (order): with more than 32767
     // of them (two per state, one per nonterminal) they would wrap.
     if (nvectors > 32767) fatal("maximum table size exceeded");
     order = static_cast<short *>(allocate(nvectors * sizeof(short)));
     nentries = 0;
-    for (int i = 0; i < nvectors; ++i) {
-        if (tally[i] <= 0) continue;
-        int t = tally[i];
-        int w = width[i];
-        int j = nentries - 1;
-        while (j >= 0 && width[order[j]] < w) --j;
-        while (j >= 0 && width[order[j]] == w && tally[order[j]] < t) --j;
-        for (int k = nentries - 1; k > j; --k) order[k + 1] = order[k];
-        order[j + 1] = static_cast<short>(i);
-        ++nentries;
-    }
+    for (int i = 0; i < nvectors; ++i)
+        if (tally[i] > 0) order[nentries++] = static_cast<short>(i);
+    std::stable_sort(order, order + nentries, [](short a, short b) {
+        if (width[a] != width[b]) return width[a] > width[b];
+        return tally[a] > tally[b];
+    });
 }
 
 // While pack_table runs, the positions handled so far are chained by a hash
