@@ -293,19 +293,24 @@ void token_actions() {
 
 // The most frequent target of the gotos on `symbol`; the lowest-numbered
 // state wins a tie.
+//
+// Only the counts of the targets are touched, and they are cleared again
+// afterwards, so the cost follows the number of gotos on `symbol`, not the
+// number of states; state_count is all zero between calls.
 int default_goto(int symbol) {
     int m = goto_map[symbol];
     int n = goto_map[symbol + 1];
     if (m == n) return 0;
-    for (int s = 0; s < nstates; ++s) state_count[s] = 0;
     for (int i = m; i < n; ++i) ++state_count[to_state[i]];
     int max = 0, default_state = 0;
-    for (int s = 0; s < nstates; ++s) {
-        if (state_count[s] > max) {
+    for (int i = m; i < n; ++i) {
+        int s = to_state[i];
+        if (state_count[s] > max || (state_count[s] == max && s < default_state)) {
             max = state_count[s];
             default_state = s;
         }
     }
+    for (int i = m; i < n; ++i) state_count[to_state[i]] = 0;
     return default_state;
 }
 
