@@ -249,46 +249,64 @@ void output_yydefred() {
 
 // ---------------------------------------------------------------- packed tables
 
+// Only the tokens a state has actions on are visited, and the scratch row is
+// cleared entry by entry afterwards, so a state costs the length of its
+// action list rather than the number of tokens.
 void token_actions() {
     short *actionrow = static_cast<short *>(allocate(2 * ntokens * sizeof(short)));
+    short *symbols = static_cast<short *>(allocate(2 * ntokens * sizeof(short)));
     for (int s = 0; s < nstates; ++s) {
         if (parser[s] == nullptr) continue;
-        memset(actionrow, 0, 2 * ntokens * sizeof(short));
         int shiftcount = 0, reducecount = 0;
+        int nsymbols[2] = {0, 0};
+        short *half_symbols[2] = {symbols, symbols + ntokens};
         for (action *p = parser[s]; p != nullptr; p = p->next) {
             if (p->suppressed != 0) continue;
+            int half;
             if (p->action_code == SHIFT) {
                 ++shiftcount;
-                actionrow[p->symbol] = p->number;
+                half = 0;
             } else if (p->action_code == REDUCE && p->number != defred[s]) {
                 ++reducecount;
-                actionrow[ntokens + p->symbol] = p->number;
+                half = 1;
+            } else {
+                continue;
             }
+            short &entry = actionrow[half * ntokens + p->symbol];
+            if (entry == 0) half_symbols[half][nsymbols[half]++] = p->symbol;
+            entry = p->number;
         }
         tally[s] = static_cast<short>(shiftcount);
         tally[nstates + s] = static_cast<short>(reducecount);
         width[s] = 0;
         width[nstates + s] = 0;
         for (int half = 0; half < 2; ++half) {
+            short *syms = half_symbols[half];
+            int n = nsymbols[half];
+            // Action lists are ordered by token, so this is normally sorted.
+            if (!std::is_sorted(syms, syms + n)) std::sort(syms, syms + n);
             int count = half == 0 ? shiftcount : reducecount;
-            if (count == 0) continue;
-            int slot = half == 0 ? s : nstates + s;
-            short *r = froms[slot] = static_cast<short *>(allocate(count * sizeof(short)));
-            short *t = tos[slot] = static_cast<short *>(allocate(count * sizeof(short)));
-            int min = 32767, max = 0;
-            for (int i = 0; i < ntokens; ++i) {
-                int entry = actionrow[half * ntokens + i];
-                if (entry == 0) continue;
-                int key = symbol_value[i];
-                if (key < min) min = key;
-                if (key > max) max = key;
-                *r++ = static_cast<short>(key);
-                *t++ = static_cast<short>(half == 0 ? entry : entry - 2);
+            if (count != 0) {
+                int slot = half == 0 ? s : nstates + s;
+                short *r = froms[slot] = static_cast<short *>(allocate(count * sizeof(short)));
+                short *t = tos[slot] = static_cast<short *>(allocate(count * sizeof(short)));
+                int min = 32767, max = 0;
+                for (int k = 0; k < n; ++k) {
+                    int entry = actionrow[half * ntokens + syms[k]];
+                    if (entry == 0) continue;
+                    int key = symbol_value[syms[k]];
+                    if (key < min) min = key;
+                    if (key > max) max = key;
+                    *r++ = static_cast<short>(key);
+                    *t++ = static_cast<short>(half == 0 ? entry : entry - 2);
+                }
+                width[slot] = static_cast<short>(max - min + 1);
             }
-            width[slot] = static_cast<short>(max - min + 1);
+            for (int k = 0; k < n; ++k) actionrow[half * ntokens + syms[k]] = 0;
         }
     }
     free(actionrow);
+    free(symbols);
 }
 
 // The most frequent target of the gotos on `symbol`; the lowest-numbered
