@@ -190,15 +190,43 @@ static void table_begin(const char *name, int field_width, int first) {
     table_values = 1;
 }
 
+// The values, most of the output, are formatted by hand ("%5d,") into a
+// buffer that goes to the stream a block at a time; table_end writes the
+// rest before the closing line.
+static char table_buf[8192];
+static size_t table_len;
+
+static void table_flush() {
+    fwrite(table_buf, 1, table_len, output_file);
+    table_len = 0;
+}
+
 // The first line counts as full, so the second value starts line 2 and every
 // later line holds ten values.
 static void table_next(int value) {
-    if ((table_values - 1) % 10 == 0) output_newline();
-    fprintf(output_file, "%5d,", value);
+    if (table_len > sizeof table_buf - 16) table_flush();
+    char *out = table_buf + table_len;
+    if ((table_values - 1) % 10 == 0) {
+        *out++ = '\n';
+        count_output_lines(1);
+    }
+    char digits[12];
+    int len = 0;
+    unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    for (int pad = len + (value < 0); pad < 5; ++pad) *out++ = ' ';
+    if (value < 0) *out++ = '-';
+    while (len > 0) *out++ = digits[--len];
+    *out++ = ',';
+    table_len = static_cast<size_t>(out - table_buf);
     ++table_values;
 }
 
 static void table_end() {
+    table_flush();
     fputs("\n};\n", output_file);
     count_output_lines(2);
 }
