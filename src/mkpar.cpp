@@ -78,8 +78,16 @@ static action *add_reductions(int stateno, action *actions) {
     for (int i = m; i < n; i++) {
         int ruleno = LAruleno[i];
         const unsigned *row = LA + static_cast<size_t>(i) * tokensetsize;
-        for (int j = ntokens - 1; j >= 0; j--)
-            if (row[j >> 5] & (1u << (j & 31))) actions = add_reduce(actions, ruleno, j);
+        // Tokens in descending order, as a bit-by-bit scan would meet them,
+        // skipping the zero words of the set whole.
+        for (int w = tokensetsize - 1; w >= 0; w--) {
+            for (unsigned bits = row[w]; bits != 0;) {
+                int b = 31 - __builtin_clz(bits);
+                bits &= ~(1u << b);
+                int j = w * 32 + b;
+                if (j < ntokens) actions = add_reduce(actions, ruleno, j);
+            }
+        }
     }
     return actions;
 }
