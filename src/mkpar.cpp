@@ -21,8 +21,23 @@ short *defred;
 // token instead of reporting it as an error.
 static char *nonassoc_removed;
 
+// Action records come from blocks of zero-filled records, one allocation per
+// block instead of one per action; free_parser releases the blocks.
+struct action_block {
+    action_block *next;
+    action records[1024];
+};
+static action_block *action_blocks;
+static int actions_left;
+
 static action *new_action(int symbol, int number, int prec, int assoc, int code) {
-    action *a = static_cast<action *>(allocate(sizeof(action)));
+    if (actions_left == 0) {
+        action_block *b = static_cast<action_block *>(allocate(sizeof(action_block)));
+        b->next = action_blocks;
+        action_blocks = b;
+        actions_left = 1024;
+    }
+    action *a = &action_blocks->records[1024 - actions_left--];
     a->symbol = static_cast<short>(symbol);
     a->number = static_cast<short>(number);
     a->prec = static_cast<short>(prec);
@@ -223,16 +238,13 @@ void make_parser() {
     nonassoc_removed = nullptr;
 }
 
-static void free_action_row(action *p) {
-    while (p != nullptr) {
-        action *q = p->next;
-        free(p);
-        p = q;
-    }
-}
-
 void free_parser() {
-    for (int i = 0; i < nstates; i++) free_action_row(parser[i]);
+    while (action_blocks != nullptr) {
+        action_block *next = action_blocks->next;
+        free(action_blocks);
+        action_blocks = next;
+    }
+    actions_left = 0;
     free(parser);
     parser = nullptr;
 }
