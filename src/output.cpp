@@ -494,6 +494,21 @@ static word64 bits_at(const word64 *bits, int i) {
     return v;
 }
 
+// Vectors placed by pack_vector, chained by a hash of their keys (in key
+// order), most recent first.  A later vector with the same keys can start its
+// search just past the base of the last of them: every candidate below it
+// failed for that vector on a taken slot, a used base or base 0, and slots
+// and bases only ever become taken, so it fails again at the same slots.
+static int *keys_bucket;  // per hash value: the latest position, or -1
+static int *keys_next;    // per position: the previous one in its bucket
+static int keys_buckets;
+
+static unsigned keys_hash(const short *from, int t) {
+    unsigned h = 2166136261u ^ static_cast<unsigned>(t);
+    for (int k = 0; k < t; ++k) h = (h ^ static_cast<unsigned short>(from[k])) * 16777619u;
+    return h;
+}
+
 // The test of one candidate base j, key by key in key order, growing the
 // table before a slot beyond it is examined.
 static bool fits_at(int j, const short *from, int t) {
@@ -524,7 +539,18 @@ int pack_vector(int vector) {
     for (int k = 1; k < t; ++k)
         if (from[k] < min) min = from[k];
 
-    for (int j = lowzero - min;; j += 64) {
+    int start = lowzero - min;
+    if (keys_bucket != nullptr) {
+        for (int q = keys_bucket[keys_hash(from, t) % keys_buckets]; q >= 0; q = keys_next[q]) {
+            int o = order[q];
+            if (tally[o] == t && memcmp(froms[o], from, t * sizeof(short)) == 0) {
+                if (pos[q] + 1 > start) start = pos[q] + 1;
+                break;
+            }
+        }
+    }
+
+    for (int j = start;; j += 64) {
         word64 left = ~0ull;
         if (j <= 0 && j > -64) left &= ~(1ull << -j);  // base 0 means "no entries"
         int below = maxtable - (j + 63);  // a key under this is below the capacity for all
@@ -562,6 +588,10 @@ void pack_table() {
     match_bucket = static_cast<int *>(allocate(match_buckets * sizeof(int)));
     match_next = static_cast<int *>(allocate((nentries + 1) * sizeof(int)));
     for (int b = 0; b < match_buckets; ++b) match_bucket[b] = -1;
+    keys_buckets = match_buckets;
+    keys_bucket = static_cast<int *>(allocate(keys_buckets * sizeof(int)));
+    keys_next = static_cast<int *>(allocate((nentries + 1) * sizeof(int)));
+    for (int b = 0; b < keys_buckets; ++b) keys_bucket[b] = -1;
 
     for (int p = 0; p < nentries; ++p) {
         int t = matching_vector(p);
@@ -572,6 +602,11 @@ void pack_table() {
         pos[p] = static_cast<short>(place);
         base[order[p]] = static_cast<short>(place);
         base_used[place + base_offset] = 1;
+        if (t < 0) {
+            unsigned kb = keys_hash(froms[order[p]], tally[order[p]]) % keys_buckets;
+            keys_next[p] = keys_bucket[kb];
+            keys_bucket[kb] = p;
+        }
     }
 
     for (int i = 0; i < nvectors; ++i) {
@@ -585,8 +620,11 @@ void pack_table() {
     free(slot_bits);
     free(match_bucket);
     free(match_next);
+    free(keys_bucket);
+    free(keys_next);
     slot_bits = nullptr;
     match_bucket = match_next = nullptr;
+    keys_bucket = keys_next = nullptr;
     froms = tos = nullptr;
     pos = nullptr;
     base_used = nullptr;
