@@ -227,9 +227,9 @@ int tool_mode(int reps, const char *tarn_arg, const std::vector<const char *> &g
     printf("Whole runs of %s: median of %d runs (after one warm-up run); RSS is the peak over "
            "the runs.\n\n",
            tarn.c_str(), reps);
-    printf("%-16s %6s %6s %6s | %8s %8s %8s | %8s %8s %8s | %9s %7s %9s\n", "grammar", "rules",
-           "states", "table", "wall ms", "user ms", "RSS KB", "-v wall", "-v user", "-v RSS",
-           "y.tab.c", "y.tab.h", "y.output");
+    printf("%-16s %6s %6s %6s | %8s %8s %7s %7s | %8s %8s %7s %7s | %9s %7s %9s\n", "grammar",
+           "rules", "states", "table", "wall ms", "user ms", "sys ms", "RSS KB", "-v wall",
+           "-v user", "-v sys", "-v RSS", "y.tab.c", "y.tab.h", "y.output");
     int failures = 0;
     for (const char *g : grammars) {
         std::string grammar = absolute(g);
@@ -251,9 +251,11 @@ int tool_mode(int reps, const char *tarn_arg, const std::vector<const char *> &g
         }
         long rules = -1, states = -1;
         report_counts(dir + "/y.output", rules, states);
-        printf("%-16s %6ld %6ld %6ld | %8.2f %8.2f %8ld | %8.2f %8.2f %8ld | %9ld %7ld %9ld\n",
-               base_name(g).c_str(), rules, states, tsize, plain.wall, plain.user, plain.rss_kb,
-               verb.wall, verb.user, verb.rss_kb, c_size, h_size, file_size(dir + "/y.output"));
+        printf("%-16s %6ld %6ld %6ld | %8.2f %8.2f %7.2f %7ld | %8.2f %8.2f %7.2f %7ld | %9ld %7ld "
+               "%9ld\n",
+               base_name(g).c_str(), rules, states, tsize, plain.wall, plain.user, plain.sys,
+               plain.rss_kb, verb.wall, verb.user, verb.sys, verb.rss_kb, c_size, h_size,
+               file_size(dir + "/y.output"));
         fflush(stdout);
         show_stderr(dir, g);
     }
