@@ -27,6 +27,25 @@ static unsigned *F;
 static short **includes;
 static shorts **lookback;
 
+// Lookback cells come from blocks of zero-filled cells, one allocation per
+// block rather than one per edge; compute_lookaheads releases the blocks.
+struct shorts_block {
+    shorts_block *next;
+    shorts cells[1024];
+};
+static shorts_block *lookback_blocks;
+static int cells_left;
+
+static shorts *new_cell() {
+    if (cells_left == 0) {
+        shorts_block *b = static_cast<shorts_block *>(allocate(sizeof(shorts_block)));
+        b->next = lookback_blocks;
+        lookback_blocks = b;
+        cells_left = 1024;
+    }
+    return &lookback_blocks->cells[1024 - cells_left--];
+}
+
 static int infinity;
 static int *INDEX;
 static short *VERTICES;
@@ -292,7 +311,7 @@ static void add_lookback_edge(int stateno, int ruleno, int gotono) {
     }
     TARN_ASSERT(found);
 
-    shorts *sp = static_cast<shorts *>(allocate(sizeof(shorts)));
+    shorts *sp = new_cell();
     sp->next = lookback[i];
     sp->value = static_cast<short>(gotono);
     lookback[i] = sp;
@@ -412,13 +431,12 @@ static void compute_lookaheads() {
         }
     }
 
-    for (int i = 0; i < n; i++) {
-        shorts *next;
-        for (shorts *sp = lookback[i]; sp != nullptr; sp = next) {
-            next = sp->next;
-            free(sp);
-        }
+    while (lookback_blocks != nullptr) {
+        shorts_block *next = lookback_blocks->next;
+        free(lookback_blocks);
+        lookback_blocks = next;
     }
+    cells_left = 0;
     free(lookback);
     lookback = nullptr;
     free(F);
