@@ -81,14 +81,29 @@ static FILE *reopen_work_file(FILE *&stream, const char *name) {
 
 // ---------------------------------------------------------------- copied text
 
+// Copies the rest of `in` to code_file in blocks, counting its newlines.
+// Returns the last byte copied, or `last` when nothing was left.
+static int copy_rest(FILE *in, int last) {
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0) {
+        fwrite(buf, 1, n, code_file);
+        for (const char *p = buf, *end = buf + n;
+             (p = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;
+             ++p)
+            ++outline;
+        last = static_cast<unsigned char>(buf[n - 1]);
+    }
+    return last;
+}
+
 void output_stored_text() {
     FILE *in = reopen_work_file(text_file, text_file_name);
     int c = getc(in);
     if (c == EOF) return;
-    for (; c != EOF; c = getc(in)) {
-        putc(c, code_file);
-        if (c == '\n') ++outline;
-    }
+    putc(c, code_file);
+    if (c == '\n') ++outline;
+    copy_rest(in, c);
     if (!lflag) return_directive();
 }
 
@@ -96,12 +111,9 @@ void output_semantic_actions() {
     FILE *in = reopen_work_file(action_file, action_file_name);
     int c = getc(in);
     if (c == EOF) return;
-    int last = c;
-    for (; c != EOF; c = getc(in)) {
-        putc(c, code_file);
-        if (c == '\n') ++outline;
-        last = c;
-    }
+    putc(c, code_file);
+    if (c == '\n') ++outline;
+    int last = copy_rest(in, c);
     if (last != '\n') {
         putc('\n', code_file);
         ++outline;
@@ -130,11 +142,7 @@ void output_trailing_text() {
         ++outline;
         last = '\n';
     }
-    while ((c = getc(input_file)) != EOF) {
-        putc(c, code_file);
-        if (c == '\n') ++outline;
-        last = c;
-    }
+    last = copy_rest(input_file, last);
     if (last != '\n') {
         putc('\n', code_file);
         ++outline;
