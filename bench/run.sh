@@ -81,3 +81,50 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
 fi
 
 "$driver" phases -n "$phase_reps" -v "${doubling[@]}"
+
+# Instructions per phase: callgrind dumps its counts on entry to each phase
+# function, so every dump holds the cost of the phase before it.
+if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
+    phases=(reader lr0 lalr make_parser verbose output pack_table output_base)
+    echo
+    echo "Instructions per phase of tarn -v (valgrind, exact and repeatable; output"
+    echo "includes pack_table and the exit):"
+    echo
+    table="$work/phase-instructions.txt"
+    : >"$table"
+    for f in "${doubling[@]}"; do
+        args=()
+        for p in "${phases[@]}"; do args+=("--dump-before=$p()"); done
+        (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
+             "${args[@]}" "$tarn" -v "$f" >/dev/null 2>&1)
+        rules="$(sed -n 's/^\([0-9]*\) grammar rules.*/\1/p' "$work/y.output")"
+        counts=()
+        for i in $(seq 1 ${#phases[@]}); do
+            counts+=("$(sed -n 's/^summary: //p' "$work/cg.out.$i")")
+        done
+        counts+=("$(sed -n 's/^summary: //p' "$work/cg.out")")
+        echo "$(basename "$f") $rules ${counts[*]}" >>"$table"
+        rm -f "$work"/cg.out*
+    done
+    rm -f "$work"/y.tab.c "$work"/y.tab.h "$work"/y.output
+    python3 - "$table" <<'PY'
+import math, sys
+# Per row: grammar, rules, then the dumps: start-up, reader, lr0, lalr,
+# make_parser, verbose, output up to pack_table, pack_table, the rest.
+cols = ["reader", "lr0", "lalr", "make_parser", "verbose", "output", "(pack_table)", "total"]
+def values(r):
+    c = [int(x) for x in r[2:]]
+    return c[1:6] + [c[6] + c[7] + c[8], c[7], sum(c)]
+rows = [line.split() for line in open(sys.argv[1])]
+head = "%-10s %6s" % ("grammar", "rules") + "".join(" %12s" % n for n in cols)
+print(head)
+for r in rows:
+    print("%-10s %6s" % (r[0], r[1]) + "".join(" %12d" % x for x in values(r)))
+print("\nGrowth per doubling of the rules, (n2/n1)^(1/log2(rules2/rules1)):\n")
+print(head)
+for a, b in zip(rows, rows[1:]):
+    d = math.log2(int(b[1]) / int(a[1]))
+    print("%-10s %6s" % (b[0], b[1]) +
+          "".join(" %12.2f" % ((y / x) ** (1 / d)) for x, y in zip(values(a), values(b))))
+PY
+fi

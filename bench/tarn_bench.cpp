@@ -6,9 +6,9 @@
 //       resident memory of the child (wait4) and the output sizes;
 //   tarn_bench phases [-n reps] [-v] GRAMMAR...
 //       runs the tool's phases in-process (one forked child per run, since a
-//       run ends in done()) and prints the median time of each phase, the peak
-//       resident memory after it, and how each phase grows from one grammar to
-//       the next, scaled to a doubling of the number of rules.
+//       run ends in done()) and prints the median processor time of each
+//       phase, the peak resident memory after it, and how each phase grows
+//       from one grammar to the next, scaled to a doubling of the rules.
 //
 // Grammars should be given in ascending size.  Runs happen in a private
 // directory under $TMPDIR (or /tmp), which also holds the work files.
@@ -41,6 +41,14 @@ namespace {
 double now_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Processor time of this process (user and system): phases are timed with it,
+// since wall time on a shared machine also counts the other processes.
+double cpu_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
@@ -284,7 +292,7 @@ const char *open_step;
 double open_step_start;
 
 void step_hook(const char *step) {
-    double t = now_ms();
+    double t = cpu_ms();
     PhaseRun &r = *current_run;
     if (open_step) {
         int i = 0;
@@ -315,12 +323,12 @@ void step_hook(const char *step) {
     getargs(static_cast<int>(argv.size()) - 1, argv.data());
     open_files();
 
-    double t = now_ms();
+    double t = cpu_ms();
     auto mark = [&](int phase) {
-        double t1 = now_ms();
+        double t1 = cpu_ms();
         r.ms[phase] = t1 - t;
         r.rss_kb[phase] = self_maxrss_kb();
-        t = now_ms();
+        t = cpu_ms();
     };
     reader();
     mark(0);
@@ -448,7 +456,8 @@ int phases_mode(int reps, bool verbose_flag, const std::vector<const char *> &gr
     for (auto &n : step_names) cols.push_back("(" + n + ")");
     int ncols = static_cast<int>(cols.size());
 
-    printf("Phases run in-process%s: median of %d runs (after one warm-up run), in ms.\n",
+    printf("Phases run in-process%s: processor time (user + system), median of %d runs "
+           "(after one warm-up run), in ms.\n",
            verbose_flag ? " with -v" : " without -v", reps);
     if (step_names.empty())
         printf("(The output step hook is absent: no times inside output.)\n");
