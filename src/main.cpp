@@ -3,6 +3,7 @@
 // allocator.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -195,6 +196,9 @@ static FILE *create_work_file(char *name, volatile sig_atomic_t &made) {
     if (fd >= 0) made = 1;
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (fd < 0) open_error(name);
+    // The creation mode is masked by the umask; a mask that takes away the
+    // owner's read bit would make the file unreadable when it is reopened.
+    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) open_error(name);
     FILE *f = fdopen(fd, "w");
     if (f == nullptr) open_error(name);
     return f;
