@@ -3,6 +3,7 @@
 // totals.  Rule numbers are shown as the user numbers them (internal - 2).
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "common.h"
 
@@ -26,7 +27,16 @@ static void put_char(char c) {
 }
 
 static void put_text(const char *s) {
-    while (*s != '\0') put_char(*s++);
+    size_t n = strlen(s);
+    if (n > sizeof out_buf - out_len) {
+        flush_out();
+        if (n > sizeof out_buf) {
+            fwrite(s, 1, n, verbose_file);
+            return;
+        }
+    }
+    memcpy(out_buf + out_len, s, n);
+    out_len += n;
 }
 
 static void put_number(int n) {
