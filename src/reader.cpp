@@ -1267,7 +1267,10 @@ void print_grammar() {
             for (size_t k = 0; k < spacing; ++k) putc(' ', f);
             putc('|', f);
         }
-        for (int j = rrhs[i]; ritem[j] >= 0; ++j) fprintf(f, " %s", symbol_name[ritem[j]]);
+        for (int j = rrhs[i]; ritem[j] >= 0; ++j) {
+            putc(' ', f);
+            fputs(symbol_name[ritem[j]], f);
+        }
         putc('\n', f);
     }
 }
