@@ -204,8 +204,13 @@ static int get_state(int symbol) {
     short *iend = kernel_end[symbol];
     int n = static_cast<int>(iend - isp1);
 
-    int key = *isp1;
-    TARN_ASSERT(0 <= key && key < nitems);
+    // Hashed on the whole kernel, not on its first item alone: the states
+    // reached on a nonterminal that ends many contexts (an expression, say)
+    // all begin with the same item and would share one long chain.
+    TARN_ASSERT(0 <= *isp1 && *isp1 < nitems);
+    unsigned hash = 2166136261u;
+    for (const short *p = isp1; p < iend; p++) hash = (hash ^ static_cast<unsigned short>(*p)) * 16777619u;
+    int key = static_cast<int>(hash % static_cast<unsigned>(nitems));
     core *sp = state_set[key];
     if (sp == nullptr) {
         sp = new_state(symbol);
