@@ -8,16 +8,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -114,24 +114,54 @@ std::string end_problem(const RunResult &r, const std::string &input) {
     return s;
 }
 
-// Runs `count` jobs on all processors; each returns an empty string or the
-// description of a failure.  Returns the first few failures.
+// Runs `count` jobs on all processors and returns their results, one a
+// job.  The jobs run in forked worker processes rather than threads: each
+// job forks the tool, and a fork taken while another thread holds the
+// allocator's lock (as a sanitizer's allocator may) deadlocks the child.
 std::vector<std::string> in_parallel(size_t count, const std::function<std::string(size_t)> &job) {
-    std::atomic<size_t> next{0};
-    std::mutex lock;
-    std::vector<std::string> failures;
-    unsigned threads = std::max(2u, std::thread::hardware_concurrency());
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (size_t i; (i = next++) < count;) {
-                std::string f = job(i);
-                if (f.empty()) continue;
-                std::lock_guard<std::mutex> g(lock);
-                if (failures.size() < 10) failures.push_back(f);
+    const size_t workers = std::max(2u, std::thread::hardware_concurrency());
+    TempDir out;
+    std::vector<pid_t> pids;
+    fflush(stdout);
+    fflush(stderr);
+    for (size_t w = 0; w < workers; ++w) {
+        pid_t pid = fork();
+        if (pid < 0) break;
+        if (pid == 0) {
+            std::string text;
+            for (size_t i = w; i < count; i += workers) {
+                std::string r = job(i);
+                std::replace(r.begin(), r.end(), '\n', ' ');
+                text += std::to_string(i) + " " + r + "\n";
             }
-        });
-    for (auto &t : pool) t.join();
+            write_file(out / std::to_string(w), text);
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    std::vector<std::string> results(count, "no result: the worker did not finish");
+    for (size_t w = 0; w < pids.size(); ++w) {
+        std::istringstream in(read_file(out / std::to_string(w)));
+        size_t i;
+        std::string r;
+        while (in >> i && std::getline(in, r))
+            if (i < count) results[i] = r.empty() ? r : r.substr(1);
+    }
+    return results;
+}
+
+// The results that are neither empty nor one of `fine`; at most ten.
+std::vector<std::string> failures_of(const std::vector<std::string> &results,
+                                     const std::vector<std::string> &fine = {}) {
+    std::vector<std::string> failures;
+    for (const auto &r : results)
+        if (!r.empty() && std::find(fine.begin(), fine.end(), r) == fine.end() && failures.size() < 10)
+            failures.push_back(r);
     return failures;
 }
 
@@ -272,25 +302,27 @@ class Truncated : public ::testing::TestWithParam<SweepCase> {};
 // Every prefix of a full grammar, cut at each byte offset.
 TEST_P(Truncated, EveryPrefixEndsCleanly) {
     const std::string &g = *GetParam().grammar;
-    std::atomic<int> completed{0};
-    auto failures = in_parallel(g.size() + 1, [&](size_t cut) -> std::string {
+    const auto &args = GetParam().args;
+    const bool split = std::find(args.begin(), args.end(), "-r") != args.end();
+    auto results = in_parallel(g.size() + 1, [&](size_t cut) -> std::string {
         const std::string prefix = g.substr(0, cut);
         TempDir dir;
-        RunResult r = run_tarn(dir, prefix, GetParam().args);
+        RunResult r = run_tarn(dir, prefix, args);
         std::string why = end_problem(r, prefix);
-        if (r.status == 0) {
-            ++completed;
-            const bool split = std::find(GetParam().args.begin(), GetParam().args.end(), "-r") !=
-                               GetParam().args.end();
-            if (!contains(r.file(split ? "y.code.c" : "y.tab.c"), "yyparse")) why += " incomplete code file";
-        }
-        return why.empty() ? why : "cut at " + num(cut) + ": " + why;
+        if (r.status == 0 && !contains(r.file(split ? "y.code.c" : "y.tab.c"), "yyparse"))
+            why += " incomplete code file";
+        if (!why.empty()) return "cut at " + num(cut) + ": " + why;
+        return r.status == 0 ? "completed" : "";
     });
+    auto failures = failures_of(results, {"completed"});
     EXPECT_TRUE(failures.empty()) << joined(failures);
     // The prefixes that stop inside the trailing section or after it
     // complete; most others do not.
-    EXPECT_GT(completed.load(), 0);
-    EXPECT_LT(completed.load(), static_cast<int>(g.size()));
+    auto completed = std::count(results.begin(), results.end(), "completed");
+    EXPECT_GT(completed, 0);
+    EXPECT_LT(completed, static_cast<long>(g.size()));
+    // The whole grammar is one of them.
+    EXPECT_EQ(results.back(), "completed");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,7 +346,7 @@ class ByteInserted : public ::testing::TestWithParam<InsertCase> {};
 // One foreign byte inserted at every offset of a full grammar.
 TEST_P(ByteInserted, AtEveryOffsetEndsCleanly) {
     const std::string &g = *GetParam().grammar;
-    auto failures = in_parallel(g.size() + 1, [&](size_t at) -> std::string {
+    auto results = in_parallel(g.size() + 1, [&](size_t at) -> std::string {
         std::string input = g;
         input.insert(at, 1, GetParam().byte);
         TempDir dir;
@@ -322,6 +354,7 @@ TEST_P(ByteInserted, AtEveryOffsetEndsCleanly) {
         std::string why = end_problem(r, input);
         return why.empty() ? why : "inserted at " + num(at) + ": " + why;
     });
+    auto failures = failures_of(results);
     EXPECT_TRUE(failures.empty()) << joined(failures);
 }
 
