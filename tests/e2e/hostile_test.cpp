@@ -737,6 +737,12 @@ std::string real_path(const std::string &p) {
     return realpath(p.c_str(), buf) ? std::string(buf) : p;
 }
 
+char process_state(int pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
 // Runs the tool with its code file a FIFO, so that it blocks with every
 // work file open; records those files, then reads the code file to let the
 // run finish.
@@ -752,17 +758,22 @@ RunResult run_observed(const TempDir &dir, const std::string &tmpdir, std::vecto
     const std::string where = real_path(tmpdir) + "/tarn.";
     const std::string fifo = dir / "y.tab.c";
     options.before_signal = [=](int pid) {
+        // All three open is not enough: the last one may still be getting
+        // its mode.  Wait until the process also sleeps (in the open of the
+        // FIFO), twice in a row.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int asleep = 0;
         while (std::chrono::steady_clock::now() < until) {
             work->clear();
             for (const auto &f : files_open_by(pid))
                 if (f.path.rfind(where, 0) == 0) work->push_back(f);
-            if (work->size() == 3) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            asleep = work->size() == 3 && process_state(pid) == 'S' ? asleep + 1 : 0;
+            if (asleep == 2) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(asleep ? 50 : 5));
         }
         // Blocked opening the code file: read it so that the run can end.
         // Otherwise nothing would ever open the FIFO for writing.
-        if (work->size() == 3)
+        if (asleep == 2)
             *code = read_file(fifo);
         else
             kill(pid, SIGKILL);
