@@ -279,7 +279,7 @@ extern short **tos;
 extern short *tally;
 extern short *width;
 extern short *state_count;
-extern short *order;
+extern int *order;
 extern int nentries;
 extern short *base;
 extern short *pos;

@@ -17,7 +17,7 @@ short **tos;
 short *tally;
 short *width;
 short *state_count;
-short *order;
+int *order;
 int nentries;
 short *base;
 short *pos;
@@ -407,14 +407,13 @@ void goto_actions() {
 // A stable sort of the slots, taken in ascending order, yields exactly the
 // order of inserting each slot after the last one at least as wide and full.
 void sort_actions() {
-    // Vector slots are stored in 16-bit numbers (order): with more than 32767
-    // of them (two per state, one per nonterminal) they would wrap.
-    if (nvectors > 32767) fatal("maximum table size exceeded");
-    order = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    // Slot numbers run to two per state plus one per nonterminal, more than
+    // a 16-bit number holds, so order keeps them in ints.
+    order = static_cast<int *>(allocate(nvectors * sizeof(int)));
     nentries = 0;
     for (int i = 0; i < nvectors; ++i)
-        if (tally[i] > 0) order[nentries++] = static_cast<short>(i);
-    std::stable_sort(order, order + nentries, [](short a, short b) {
+        if (tally[i] > 0) order[nentries++] = i;
+    std::stable_sort(order, order + nentries, [](int a, int b) {
         if (width[a] != width[b]) return width[a] > width[b];
         return tally[a] > tally[b];
     });

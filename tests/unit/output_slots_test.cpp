@@ -1,5 +1,5 @@
-// The packer's vector slots are 16-bit numbers: a parser with more slots
-// than that ends with the table-size error instead of wrapping them.
+// A parser with more than 16383 states has more vector slots than a 16-bit
+// number holds; the packing order must keep them whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,24 +17,16 @@ void set_slots(int n) {
     width[n - 1] = 1;
 }
 
-TEST(VectorSlots, MoreThan32767IsTheTableSizeError) {
-    EXPECT_EXIT(
-        {
-            set_slots(32768);
-            sort_actions();
-        },
-        testing::ExitedWithCode(2), "tarn: f - maximum table size exceeded");
-}
-
-TEST(VectorSlots, Exactly32767AreSorted) {
-    set_slots(32767);
+TEST(VectorSlots, NumbersBeyond16BitsAreKept) {
+    set_slots(65536 + 40000);
     sort_actions();
     ASSERT_EQ(nentries, 1);
-    EXPECT_EQ(order[0], 32766);
+    EXPECT_EQ(order[0], 65536 + 39999);
     free(order);
     free(tally);
     free(width);
-    order = tally = width = nullptr;
+    order = nullptr;
+    tally = width = nullptr;
     nvectors = 0;
     nentries = 0;
 }

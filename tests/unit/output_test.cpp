@@ -182,7 +182,8 @@ void clear_packer() {
                     static_cast<void *>(table), static_cast<void *>(check)})
         free(p);
     froms = tos = nullptr;
-    tally = width = order = base = table = check = nullptr;
+    tally = width = base = table = check = nullptr;
+    order = nullptr;
 }
 
 // Builds the vector slots as token_actions and save_column leave them.
@@ -211,13 +212,15 @@ void set_vectors(int states, int vars, const std::vector<Vec> &vecs) {
     }
 }
 
-std::vector<short> range(const short *a, int n) { return std::vector<short>(a, a + n); }
+template <typename T>
+std::vector<T> range(const T *a, int n) { return std::vector<T>(a, a + n); }
 
 struct PackCase {
     const char *name;
     int states, vars;
     std::vector<Vec> vecs;
-    std::vector<short> order, base, table, check;
+    std::vector<int> order;
+    std::vector<short> base, table, check;
 };
 
 const PackCase kPackCases[] = {
@@ -296,7 +299,7 @@ TEST(Pack, WidestFirstThenFullestThenSlotOrder) {
                        {5, {7}, {1}},
                        {6, {1, 2, 3, 5}, {3, 3, 3, 3}}});
     sort_actions();
-    EXPECT_EQ(range(order, nentries), (std::vector<short>{6, 1, 2, 0, 3, 5}));
+    EXPECT_EQ(range(order, nentries), (std::vector<int>{6, 1, 2, 0, 3, 5}));
     clear_packer();
 }
 
