@@ -185,6 +185,10 @@ static void create_file_names() {
     if (vflag) verbose_file_name = concat(file_prefix, ".output");
 }
 
+// Generated files run to megabytes for large grammars; a large buffer keeps
+// the number of writes small.
+static void buffer_stream(FILE *f) { setvbuf(f, nullptr, _IOFBF, 1 << 16); }
+
 // Makes the unique name and creates the file in one step (mode 0600, never
 // through anything that already exists under the name).
 static FILE *create_work_file(char *name, volatile sig_atomic_t &made) {
@@ -201,12 +205,14 @@ static FILE *create_work_file(char *name, volatile sig_atomic_t &made) {
     if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) open_error(name);
     FILE *f = fdopen(fd, "w");
     if (f == nullptr) open_error(name);
+    buffer_stream(f);
     return f;
 }
 
 static FILE *open_output(const char *name) {
     FILE *f = fopen(name, "w");
     if (f == nullptr) open_error(name);
+    buffer_stream(f);
     return f;
 }
 
