@@ -42,6 +42,9 @@ extern FILE *defines_file;
 extern FILE *verbose_file;
 
 [[noreturn]] void done(int k);
+// Ends the run at a broken internal invariant: removes the work files and
+// aborts, leaving a core for the developer.
+[[noreturn]] void abort_run();
 void *allocate(size_t n);
 void getargs(int argc, char **argv);
 void set_signals();

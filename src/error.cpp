@@ -9,7 +9,7 @@ void tarn_assert_failed(const char *cond, const char *file, int line) {
     fprintf(stderr, "%s: f - internal error: assertion \"%s\" failed at %s:%d\n", myname, cond,
             file, line);
     fflush(stderr);
-    abort();
+    abort_run();
 }
 
 void fatal(const char *msg) {

@@ -74,11 +74,20 @@ void done(int k) {
 }
 
 // Async-signal-safe: unlink by the names fixed before creation, then _exit.
-static void onintr(int) {
+static void unlink_work_files() {
     if (action_made) unlink(action_file_name);
     if (text_made) unlink(text_file_name);
     if (union_made) unlink(union_file_name);
+}
+
+static void onintr(int) {
+    unlink_work_files();
     _exit(1);
+}
+
+void abort_run() {
+    unlink_work_files();
+    abort();
 }
 
 void set_signals() {

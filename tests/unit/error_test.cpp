@@ -4,6 +4,8 @@
 // forked child whose standard error is captured.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -150,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Routines, Catalogue, ::testing::ValuesIn(catalogue()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // An error or fatal routine ends through done, which removes the work files
-// that open_files created; a warning leaves them to the rest of the run.
+// that open_files created, and a broken invariant aborts after removing them;
+// a warning leaves them to the rest of the run.
 struct Ending {
     const char *name;
     std::function<void()> call;
@@ -192,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"syntax_error", [] { syntax_error(3, saved_line, at_y); }, 1},
                       Ending{"undefined_goal", [] { undefined_goal("g"); }, 1},
                       Ending{"done_0", [] { done(0); }, 0},
+                      Ending{"assertion", [] { TARN_ASSERT(nstates < 0); }, 128 + SIGABRT},
                       Ending{"warning", [] { reprec_warning("A"); }, kWarning}),
     [](const auto &info) { return std::string(info.param.name); });
 
