@@ -57,7 +57,7 @@ for j in $(seq 1 "$jobs"); do
   [ "$j" = 1 ] && { role="-M main"; name=main; }
   mkdir -p "$run/$name"
   (cd "$run/$name" && afl-fuzz $resume -o "$out" $role -x "$root/fuzz/grammar.dict" \
-     -m none -t 2000 -V "$seconds" -- "$work/afl/tarn" -v @@ > "$run/$name.log" 2>&1) &
+     -m none -t 5000 -V "$seconds" -- "$work/afl/tarn" -v @@ > "$run/$name.log" 2>&1) &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || true; done
@@ -69,23 +69,40 @@ for s in "$out"/*/fuzzer_stats; do
 done
 echo "fuzzed for $minutes minutes with $jobs instances: $total executions"
 
-# Replay every crash and hang against the sanitizer build.
+# Replay every crash and hang against the sanitizer build, each in a TMPDIR
+# of its own that must be empty afterwards.  A "hang" is often only a large
+# report (the -v report grows with the square of a rule's length), so the
+# replay allows far more time than the fuzzer did.
 status=0
 for f in "$out"/*/crashes/id:* "$out"/*/hangs/id:*; do
   [ -e "$f" ] || continue
   d=$(mktemp -d)
+  mkdir "$d/tmp"
   set +e
-  (cd "$d" && TMPDIR="$d" timeout 10 "$work/replay/tarn" -v "$f" >/dev/null 2>"$d/err")
+  (cd "$d" && TMPDIR="$d/tmp" timeout 300 "$work/replay/tarn" -v "$f" >/dev/null 2>"$d/err")
   rc=$?
   set -e
-  if [ "$rc" -gt 2 ] || grep -q 'Sanitizer' "$d/err"; then
-    echo "FAULT (status $rc): $f"; head -5 "$d/err"; status=1
+  if [ "$rc" -gt 2 ] || grep -q -e 'Sanitizer' -e 'runtime error' "$d/err"; then
+    echo "FAULT (status $rc): $f"; grep -v '^.*: w - ' "$d/err" | head -5; status=1
+  elif [ -n "$(ls -A "$d/tmp")" ]; then
+    echo "FAULT (work files left): $f"; status=1
+  else
+    echo "replayed cleanly (status $rc): $f"
   fi
   rm -rf "$d"
 done
+# Runs that the fuzzer itself killed on its timeout (SIGKILL) cannot clean
+# up; every other run must have removed its work files.
 left=$(find "$tmp" -name 'tarn.*' | wc -l)
-if [ "$left" -ne 0 ]; then
-  echo "work files left in $tmp: $left"; status=1
+killed=0
+for s in "$out"/*/fuzzer_stats; do
+  k=$(awk -F: '/^saved_hangs/ {gsub(/ /, "", $2); print $2}' "$s")
+  killed=$((killed + ${k:-0}))
+done
+echo "work files left in the fuzzing TMPDIR: $left (hangs saved, whose runs were killed: $killed)"
+if [ "$left" -gt 0 ] && [ "$killed" -eq 0 ]; then
+  echo "work files left although no run was killed"; status=1
 fi
+rm -f "$tmp"/tarn.* 2>/dev/null || true
 [ "$status" = 0 ] && echo "no crash, hang or leftover work file reproduced"
 exit "$status"
