@@ -73,7 +73,7 @@ void done(int k) {
     exit(k);
 }
 
-// Async-signal-safe: unlink by the names fixed before creation, then _exit.
+// Async-signal-safe: only unlink, by the names fixed before creation.
 static void unlink_work_files() {
     if (action_made) unlink(action_file_name);
     if (text_made) unlink(text_file_name);
