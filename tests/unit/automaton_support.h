@@ -5,10 +5,6 @@
 #ifndef TARN_AUTOMATON_SUPPORT_H
 #define TARN_AUTOMATON_SUPPORT_H
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +16,7 @@
 #include <vector>
 
 #include "common.h"
+#include "tarn_test.h"
 
 namespace automaton_test {
 
@@ -158,50 +155,14 @@ struct ChildResult {
 // error and its exit status (0 when fn returned).  The child ends with
 // _exit, so no exit handler runs there.
 inline ChildResult in_child(const std::function<std::string()> &fn) {
-    int outp[2], errp[2];
-    if (pipe(outp) != 0 || pipe(errp) != 0) throw std::runtime_error("pipe");
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        close(outp[0]);
-        close(errp[0]);
-        dup2(errp[1], 2);
-        std::string s = fn();
-        const char *p = s.data();
-        size_t left = s.size();
-        while (left > 0) {
-            ssize_t n = write(outp[1], p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        fflush(nullptr);
-        _exit(0);
-    }
-    close(outp[1]);
-    close(errp[1]);
+    tarn_test::TempDir dir;
+    const std::string path = dir / "result";
+    tarn_test::ChildResult run =
+        tarn_test::run_in_child([&] { tarn_test::write_file(path, fn()); });
     ChildResult r;
-    struct pollfd fds[2] = {{outp[0], POLLIN, 0}, {errp[0], POLLIN, 0}};
-    int open_fds = 2;
-    char buf[65536];
-    while (open_fds > 0) {
-        if (poll(fds, 2, -1) < 0) break;
-        for (int k = 0; k < 2; k++) {
-            if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            ssize_t n = read(fds[k].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(fds[k].fd);
-                fds[k].fd = -1;
-                open_fds--;
-                continue;
-            }
-            (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
-        }
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status = run.returned ? 0 : run.status;
+    r.out = tarn_test::read_file(path);
+    r.err = run.err;
     return r;
 }
 
