@@ -48,21 +48,28 @@ FILE *file_with(const std::string &content) {
     return f;
 }
 
-// The packed tables of an earlier run in the same process.
+// The packed tables, as pointers to their globals.
+void **packed_tables[] = {
+    reinterpret_cast<void **>(&symbol_name), reinterpret_cast<void **>(&symbol_value),
+    reinterpret_cast<void **>(&symbol_prec), reinterpret_cast<void **>(&symbol_assoc),
+    reinterpret_cast<void **>(&ritem),       reinterpret_cast<void **>(&rlhs),
+    reinterpret_cast<void **>(&rrhs),        reinterpret_cast<void **>(&rprec),
+    reinterpret_cast<void **>(&rassoc),      reinterpret_cast<void **>(&name_pool)};
+// What the last read() left in them: only those blocks are ours to free.
+// Other tests in the same process may point the globals at their own arrays.
+void *tables_read[sizeof packed_tables / sizeof packed_tables[0]];
+
 void release_tables() {
-    for (void *p : {static_cast<void *>(symbol_name), static_cast<void *>(symbol_value),
-                    static_cast<void *>(symbol_prec), static_cast<void *>(symbol_assoc),
-                    static_cast<void *>(ritem), static_cast<void *>(rlhs),
-                    static_cast<void *>(rrhs), static_cast<void *>(rprec),
-                    static_cast<void *>(rassoc), static_cast<void *>(name_pool)})
-        free(p);
-    symbol_name = nullptr;
-    symbol_value = nullptr;
-    symbol_prec = nullptr;
-    symbol_assoc = nullptr;
-    ritem = rlhs = rrhs = rprec = nullptr;
-    rassoc = nullptr;
-    name_pool = nullptr;
+    for (size_t i = 0; i < sizeof packed_tables / sizeof packed_tables[0]; ++i) {
+        if (*packed_tables[i] == tables_read[i]) free(*packed_tables[i]);
+        *packed_tables[i] = nullptr;
+        tables_read[i] = nullptr;
+    }
+}
+
+void remember_tables() {
+    for (size_t i = 0; i < sizeof packed_tables / sizeof packed_tables[0]; ++i)
+        tables_read[i] = *packed_tables[i];
 }
 
 // Runs the reader over `grammar` with the flags named in `flags` ("l", "r",
@@ -88,6 +95,7 @@ ReadResult read(const std::string &grammar, const std::string &flags = "", bool 
 
     if (capture) testing::internal::CaptureStderr();
     reader();
+    remember_tables();
     ReadResult r;
     if (capture) r.err = testing::internal::GetCapturedStderr();
     r.text = drain(text_file);
