@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "error.h"
+#include "main.h"
 #include "reader.h"
 
 void tarn_assert_failed(const char *cond, const char *file, int line) {
@@ -211,4 +212,13 @@ void undefined_goal(const char *s) {
 
 void undefined_symbol_warning(const char *s) {
     fprintf(stderr, "%s: w - the symbol %s is undefined\n", myname, s);
+}
+
+// The parser files are removed first: a build must not pick up a parser made
+// from a grammar whose conflicts changed.
+void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found) {
+    discard_output_files();
+    fprintf(stderr, "%s: e - line %d of \"%s\", expected %d %s conflict%s, found %d\n", myname,
+            e_lineno, input_file_name, expected, kind, expected == 1 ? "" : "s", found);
+    done(1);
 }

@@ -40,5 +40,8 @@ void dollar_warning(int a_lineno, int i);
 void default_action_warning();
 [[noreturn]] void undefined_goal(const char *s);
 void undefined_symbol_warning(const char *s);
+// A %expect or %expect-rr (kind "shift/reduce" or "reduce/reduce") that the
+// conflicts counted do not match; removes the parser files.
+[[noreturn]] void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found);
 
 #endif

@@ -262,6 +262,20 @@ void check_output_files() {
     check_stream(verbose_file, verbose_file_name);
 }
 
+static void discard(FILE *&stream, const char *name) {
+    if (stream == nullptr) return;
+    fclose(stream);
+    stream = nullptr;
+    remove(name);
+}
+
+void discard_output_files() {
+    if (code_file != output_file) discard(code_file, code_file_name);
+    code_file = nullptr;
+    discard(output_file, output_file_name);
+    discard(defines_file, defines_file_name);
+}
+
 #ifndef TARN_NO_MAIN
 static std::terminate_handler default_terminate;
 
@@ -290,6 +304,7 @@ int main(int argc, char **argv) {
     lalr();
     make_parser();
     verbose();
+    check_expected_conflicts();
     output();
     check_output_files();
     done(0);

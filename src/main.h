@@ -13,5 +13,8 @@ void open_files();
 // Flushes every output stream and ends the run with "cannot write" when one of
 // them failed; called before a successful end.
 void check_output_files();
+// Closes and removes the code file(s) and the header, so that a failed run
+// leaves no parser behind; the report stays.  Nothing when they are not open.
+void discard_output_files();
 
 #endif

@@ -193,18 +193,30 @@ static void unused_rules() {
         fprintf(stderr, "%s: %d rules never reduced\n", myname, nunused);
 }
 
+// A kind of conflict the grammar expects in exactly this number is left out
+// of the summary.
 static void total_conflicts() {
+    int sr = SRtotal == expect_sr ? 0 : SRtotal;
+    int rr = RRtotal == expect_rr ? 0 : RRtotal;
+    if (sr + rr == 0) return;
     fprintf(stderr, "%s: ", myname);
-    if (SRtotal == 1)
+    if (sr == 1)
         fprintf(stderr, "1 shift/reduce conflict");
-    else if (SRtotal > 1)
-        fprintf(stderr, "%d shift/reduce conflicts", SRtotal);
-    if (SRtotal && RRtotal) fprintf(stderr, ", ");
-    if (RRtotal == 1)
+    else if (sr > 1)
+        fprintf(stderr, "%d shift/reduce conflicts", sr);
+    if (sr && rr) fprintf(stderr, ", ");
+    if (rr == 1)
         fprintf(stderr, "1 reduce/reduce conflict");
-    else if (RRtotal > 1)
-        fprintf(stderr, "%d reduce/reduce conflicts", RRtotal);
+    else if (rr > 1)
+        fprintf(stderr, "%d reduce/reduce conflicts", rr);
     fprintf(stderr, ".\n");
+}
+
+void check_expected_conflicts() {
+    if (expect_sr >= 0 && SRtotal != expect_sr)
+        unexpected_conflicts(expect_sr_line, "shift/reduce", expect_sr, SRtotal);
+    if (expect_rr >= 0 && RRtotal != expect_rr)
+        unexpected_conflicts(expect_rr_line, "reduce/reduce", expect_rr, RRtotal);
 }
 
 // A default reduction needs no active shift, one rule for every active
@@ -234,7 +246,7 @@ void make_parser() {
     find_final_state();
     remove_conflicts();
     unused_rules();
-    if (SRtotal + RRtotal > 0) total_conflicts();
+    total_conflicts();
     defreds();
     free(nonassoc_removed);
     nonassoc_removed = nullptr;

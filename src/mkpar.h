@@ -29,6 +29,9 @@ extern short nunused;
 extern short *defred;
 
 void make_parser();
+// Ends the run with an error when the grammar's %expect or %expect-rr names
+// another number than was counted.
+void check_expected_conflicts();
 void free_parser();
 
 #endif

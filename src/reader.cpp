@@ -39,6 +39,8 @@ short *rrhs;
 short *rprec;
 char *rassoc;
 int *rule_line;
+int expect_sr = -1, expect_rr = -1;
+int expect_sr_line, expect_rr_line;
 char *name_pool;
 int name_pool_size;
 
@@ -53,10 +55,14 @@ enum {
     KW_START = 7,
     KW_UNION = 8,
     KW_IDENT = 9,
+    KW_EXPECT = 10,
+    KW_EXPECT_RR = 11,
 };
 
 // Rule, item and precedence numbers are stored in 16-bit fields.
 enum { MAXSHORT = 32767 };
+// Above any conflict count, and low enough that read_number cannot wrap.
+enum { MAX_EXPECT = 100000000 };
 
 static int linesize;
 static char saw_eof;
@@ -284,8 +290,14 @@ static int keyword() {
             {"token", KW_TOKEN}, {"term", KW_TOKEN},   {"left", KW_LEFT},
             {"right", KW_RIGHT}, {"nonassoc", KW_NONASSOC}, {"binary", KW_NONASSOC},
             {"type", KW_TYPE},   {"start", KW_START},  {"union", KW_UNION},
-            {"ident", KW_IDENT},
+            {"ident", KW_IDENT}, {"expect", KW_EXPECT},
         };
+        // "%expect-rr" is the one keyword with a hyphen.
+        if (strcmp(cache, "expect") == 0 && c == '-' && to_lower(uc(cptr[1])) == 'r' &&
+            to_lower(uc(cptr[2])) == 'r' && !is_ident(uc(cptr[3]))) {
+            cptr += 3;
+            return KW_EXPECT_RR;
+        }
         for (const auto &w : words)
             if (strcmp(cache, w.word) == 0) return w.code;
     } else {
@@ -740,6 +752,20 @@ static void copy_union() {
     }
 }
 
+// %expect N or %expect-rr N: the number of conflicts of that kind the
+// grammar accepts.  A later declaration of the same kind wins.
+static void declare_expect(int *count, int *count_line) {
+    int c = nextc();
+    if (c == -1) unexpected_EOF();
+    if (!is_digit(c)) syntax_error(lineno, line, cptr);
+    char *n_cptr = cptr;
+    bool big;
+    int n = read_number(MAX_EXPECT, &big);
+    if (big) syntax_error(lineno, line, n_cptr);
+    *count = n;
+    *count_line = lineno;
+}
+
 static void read_declarations() {
     if (cache == nullptr) {
         cache_size = 256;
@@ -760,6 +786,8 @@ static void read_declarations() {
         case KW_START: declare_start(); break;
         case KW_UNION: copy_union(); break;
         case KW_IDENT: copy_ident(); break;
+        case KW_EXPECT: declare_expect(&expect_sr, &expect_sr_line); break;
+        case KW_EXPECT_RR: declare_expect(&expect_rr, &expect_rr_line); break;
         default: TARN_ASSERT(!"unknown keyword code");
         }
     }
@@ -1311,6 +1339,8 @@ static void reset_reader() {
     gensym = 0;
     last_was_action = 0;
     action_lineno = 0;
+    expect_sr = expect_rr = -1;
+    expect_sr_line = expect_rr_line = 0;
     nmarks = 0;
 }
 

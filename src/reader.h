@@ -43,6 +43,11 @@ extern int name_pool_size;
 // internal rule number, nrules entries.
 extern int *rule_line;
 
+// The conflicts the grammar accepts (%expect, %expect-rr), -1 when it names no
+// number, and the line of the declaration that set each.  Read by mkpar.
+extern int expect_sr, expect_rr;
+extern int expect_sr_line, expect_rr_line;
+
 void reader();
 void print_grammar();
 

@@ -253,6 +253,37 @@ TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(c.run().out, "result 7\nresult 9\nerror: syntax error\nresult 5\n");
     }
+    {
+        SCOPED_TRACE("conflicts against %expect");
+        // Without its precedence '*' conflicts with every operator: five
+        // shift/reduce conflicts, where the grammar expects none.
+        std::string expecting = grammar;
+        replace_once(expecting, "%token NUMBER\n", "%token NUMBER\n%expect 0\n");
+        std::string loose = expecting;
+        replace_once(loose, "%left '*'\n", "");
+        c.set_grammar(loose);
+        TempDir scratch;
+        Shell direct = sh("cd " + quoted(scratch.path()) + " && " + quoted(prefix / "bin/tarn") +
+                          " " + quoted(c.grammar_path()));
+        ASSERT_EQ(direct.status, 1) << direct.out;
+        ASSERT_NE(direct.out.find("expected 0 shift/reduce conflicts, found 5"), std::string::npos)
+            << direct.out;
+        for (int pass = 0; pass < 2; ++pass) {
+            // The second build finds no parser left by the first.
+            r = c.make();
+            EXPECT_NE(r.status, 0) << r.out;
+            EXPECT_NE(r.out.find(direct.out), std::string::npos)
+                << "build output:\n" << r.out << "\ntarn's own output:\n" << direct.out;
+        }
+        // The count the grammar now states is accepted, silently.
+        replace_once(loose, "%expect 0", "%expect 5");
+        c.set_grammar(loose);
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("conflict"), std::string::npos) << r.out;
+        EXPECT_EQ(c.run().out, "result 7\nresult 9\nerror: syntax error\nresult 5\n");
+        c.set_grammar(grammar);
+    }
     std::string faulty = grammar;
     replace_once(faulty, "{ $$ = $2; }", "{ $$ = $2 + no_such_variable; }");
     const int fault_line = line_of(faulty, "no_such_variable");
