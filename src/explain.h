@@ -1,0 +1,22 @@
+// The conflict explainer: for every conflict of the finished automaton, an
+// example input with the two ways to read it.  It runs after make_parser and
+// only reads the packed grammar, the states, the lookaheads and the action
+// lists; tarn's own outputs do not depend on it.
+#ifndef TARN_EXPLAIN_H
+#define TARN_EXPLAIN_H
+
+#include <cstdio>
+
+struct explain_options {
+    long steps = 100000;        // configurations tried per conflict by the unifying search
+    double conflict_secs = 2;   // time per conflict
+    double total_secs = 60;     // time in total; conflicts left get the non-unifying part only
+    bool inputs = false;        // -x: an input line of tokens after each example
+    bool all = false;           // -a: also the conflicts that precedence settled
+};
+
+// Writes one block per conflict (with `all`, also one per conflict settled by
+// precedence) and the summary line to `out`; progress lines go to stderr.
+void explain_conflicts(FILE *out, const explain_options &opts);
+
+#endif
