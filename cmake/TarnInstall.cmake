@@ -13,6 +13,10 @@ set(TARN_INSTALL_CMAKEDIR "lib/cmake/tarn" CACHE STRING
 
 install(TARGETS tarn EXPORT tarnTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/doc/tarn.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+if(TARGET tarn-explain)
+  install(TARGETS tarn-explain RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES "${PROJECT_SOURCE_DIR}/doc/tarn-explain.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
 install(EXPORT tarnTargets NAMESPACE tarn:: DESTINATION "${TARN_INSTALL_CMAKEDIR}")
 
 configure_package_config_file(

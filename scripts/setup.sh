@@ -11,6 +11,8 @@ command -v clang++ >/dev/null 2>&1 || need+=(clang)
 if [ "${TARN_NEED_GTEST:-1}" = 1 ] && [ ! -f /usr/include/gtest/gtest.h ]; then
   need+=(libgtest-dev)
 fi
+# tarn-explain's pictures are checked by loading them in Graphviz.
+command -v dot >/dev/null 2>&1 || need+=(graphviz)
 if [ "${TARN_NEED_DOCS:-1}" = 1 ]; then
   command -v groff >/dev/null 2>&1 || need+=(groff)
   command -v man >/dev/null 2>&1 || need+=(man-db)

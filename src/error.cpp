@@ -222,3 +222,9 @@ void unexpected_conflicts(int e_lineno, const char *kind, int expected, int foun
             e_lineno, input_file_name, expected, kind, expected == 1 ? "" : "s", found);
     done(1);
 }
+
+void no_such_state(int state, int count) {
+    fprintf(stderr, "%s: e - there is no state %d, the automaton has %d states\n", myname, state,
+            count);
+    done(1);
+}

@@ -43,5 +43,7 @@ void undefined_symbol_warning(const char *s);
 // A %expect or %expect-rr (kind "shift/reduce" or "reduce/reduce") that the
 // conflicts counted do not match; removes the parser files.
 [[noreturn]] void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found);
+// tarn-explain asked to draw around a state the automaton does not have.
+[[noreturn]] void no_such_state(int state, int count);
 
 #endif

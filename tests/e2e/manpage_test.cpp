@@ -46,8 +46,8 @@ TEST(ManPage, SynopsisIsTheUsageLine) {
 }
 
 // Every option entry of the page (a .TP tag in OPTIONS), letter -> whether it takes a value.
-std::map<char, bool> documented_options() {
-    std::istringstream in(read_file(page));
+std::map<char, bool> documented_options(const std::string &page_file = page) {
+    std::istringstream in(read_file(page_file));
     std::map<char, bool> options;
     std::string line, previous;
     bool in_options = false;
@@ -137,4 +137,57 @@ TEST(ManPage, ExampleWorksAsShown) {
     EXPECT_EQ(out, expected);
 }
 
+
+// ---------------------------------------------------------------- tarn-explain
+
+const std::string explain_page = std::string(TARN_SOURCE_DIR) + "/doc/tarn-explain.1";
+
+TEST(ExplainManPage, RendersWithoutWarningsAndShowsTheUsageLine) {
+    if (!have("groff")) GTEST_SKIP() << "groff is not installed";
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
+    std::string out;
+    EXPECT_EQ(run_shell("groff -ww -z -man '" + explain_page + "'", &out), 0);
+    EXPECT_EQ(out, "");
+    TempDir dir;
+    RunResult r = run_explain_in(dir.path(), {});
+    ASSERT_EQ(r.status, 1);
+    ASSERT_EQ(r.err.rfind("usage: tarn-explain ", 0), 0u) << r.err;
+    std::string usage = r.err.substr(std::string("usage: ").size());
+    usage.pop_back();
+    std::string text;
+    ASSERT_EQ(run_shell("groff -man -Tascii -P-cbou '" + explain_page + "'", &text), 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("\nSYNOPSIS\n((?: +[^\n]*\n)+)"))) << text;
+    // The synopsis may wrap; compare it word by word.
+    std::string synopsis = std::regex_replace(m[1].str(), std::regex("\\s+"), " ");
+    synopsis = std::regex_replace(synopsis, std::regex("^ | $"), "");
+    EXPECT_EQ(synopsis, usage);
+}
+
+// Each letter, alone and with the value 0, after options that make -s and
+// -d meaningful; what tarn-explain accepts must be what the page lists.
+TEST(ExplainManPage, ListsExactlyTheAcceptedOptions) {
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
+    const std::map<char, bool> documented = documented_options(explain_page);
+    ASSERT_FALSE(documented.empty());
+    std::map<char, bool> accepted;
+    const std::string chars =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    auto usage = [](const RunResult &r) { return r.status == 1 && r.err.rfind("usage:", 0) == 0; };
+    for (char c : chars) {
+        const std::string option = std::string("-") + c;
+        TempDir dir;
+        write_file(dir / "gram.y", "%token A\n%%\ns : A ;\n");
+        RunResult a = run_explain_in(dir.path(), {"-g", "x.dot", "-s", "0", option, "gram.y"});
+        RunResult v = run_explain_in(dir.path(), {"-g", "x.dot", "-s", "0", option, "0", "gram.y"});
+        if (!usage(a)) {
+            EXPECT_EQ(a.status, 0) << option << ": " << a.err;
+            accepted[c] = false;
+        } else if (!usage(v)) {
+            EXPECT_EQ(v.status, 0) << option << ": " << v.err;
+            accepted[c] = true;
+        }
+    }
+    EXPECT_EQ(accepted, documented);
+}
 }  // namespace

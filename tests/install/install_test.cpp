@@ -162,6 +162,13 @@ TEST(Install, LayoutUnderPrefix) {
     EXPECT_EQ(read_file(prefix / "share/man/man1/tarn.1"),
               read_file(std::string(TARN_SOURCE_DIR) + "/doc/tarn.1"));
     EXPECT_TRUE(file_exists(prefix / "lib/cmake/tarn/tarnConfig.cmake"));
+    if (have_explain()) {
+        Shell explain = sh(quoted(prefix / "bin/tarn-explain"));
+        EXPECT_EQ(explain.status, 1);
+        EXPECT_EQ(explain.out.rfind("usage: ", 0), 0u) << explain.out;
+        EXPECT_EQ(read_file(prefix / "share/man/man1/tarn-explain.1"),
+                  read_file(std::string(TARN_SOURCE_DIR) + "/doc/tarn-explain.1"));
+    }
     EXPECT_TRUE(file_exists(prefix / "lib/cmake/tarn/tarnConfigVersion.cmake"));
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,7 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
 
+    auto started = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -109,10 +111,10 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
             setrlimit(RLIMIT_FSIZE, &rl);
         }
         std::vector<char *> argv;
-        argv.push_back(const_cast<char *>("tarn"));
+        argv.push_back(const_cast<char *>(options.argv0.c_str()));
         for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TARN_BINARY, argv.data());
+        execv(options.program.empty() ? TARN_BINARY : options.program.c_str(), argv.data());
         _exit(127);
     }
     close(in_pipe[0]);
@@ -147,8 +149,12 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
         }
     }
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
     }
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.max_rss_kb = usage.ru_maxrss;
     if (stdin_open) close(in_pipe[1]);
     out_reader.join();
     err_reader.join();
@@ -164,6 +170,15 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
     if (options.private_tmpdir) result.work_files_left = list_dir(tmpdir);
     return result;
 }
+
+RunResult run_explain_in(const std::string &dir, const std::vector<std::string> &args,
+                         RunOptions options) {
+    options.program = TARN_EXPLAIN_BINARY;
+    options.argv0 = "tarn-explain";
+    return run_tarn_in(dir, args, options);
+}
+
+bool have_explain() { return *TARN_EXPLAIN_BINARY != '\0' && file_exists(TARN_EXPLAIN_BINARY); }
 
 RunResult run_tarn(const TempDir &dir, const std::string &grammar,
                    const std::vector<std::string> &args, const RunOptions &options) {

@@ -56,6 +56,9 @@ struct RunOptions {
     std::vector<int> ignored_signals;
     // RLIMIT_FSIZE for the child in bytes (0: unlimited); SIGXFSZ is ignored.
     long file_size_limit = 0;
+    // The program to run and its argv[0] (default: the built tarn, "tarn").
+    std::string program;
+    std::string argv0 = "tarn";
 };
 
 struct RunResult {
@@ -64,6 +67,8 @@ struct RunResult {
     std::string err;        // standard error
     std::string dir;        // the working directory of the run
     std::vector<std::string> work_files_left;  // entries left in TMPDIR
+    long max_rss_kb = 0;    // the child's peak resident memory
+    double seconds = 0;     // wall-clock time of the run
     std::string file(const std::string &name) const { return read_file(dir + "/" + name); }
     bool has(const std::string &name) const { return file_exists(dir + "/" + name); }
 };
@@ -77,6 +82,12 @@ RunResult run_tarn_in(const std::string &dir, const std::vector<std::string> &ar
 RunResult run_tarn(const TempDir &dir, const std::string &grammar,
                    const std::vector<std::string> &args = {"gram.y"},
                    const RunOptions &options = {});
+
+// The built tarn-explain, run as run_tarn_in runs tarn (argv[0] "tarn-explain").
+RunResult run_explain_in(const std::string &dir, const std::vector<std::string> &args,
+                         RunOptions options = {});
+// True when the build has tarn-explain.
+bool have_explain();
 
 // The files a running process has open (from /proc), with their permission
 // bits; paths are as the system resolves them.

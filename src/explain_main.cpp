@@ -1,0 +1,181 @@
+// tarn-explain: runs tarn's reader and automaton on a grammar and explains
+// every conflict with example inputs; optionally draws the automaton as a
+// DOT graph.  It writes no parser files: what the reader copies towards the
+// generated code goes to the null device.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "error.h"
+#include "explain.h"
+#include "graph.h"
+#include "lalr.h"
+#include "lr0.h"
+#include "main.h"
+#include "mkpar.h"
+#include "reader.h"
+
+static explain_options options;
+static const char *graph_file_name;
+static long graph_center = -1;
+static long graph_distance = -1;
+
+[[noreturn]] static void usage() {
+    fprintf(stderr,
+            "usage: %s [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d distance]] "
+            "filename\n",
+            myname);
+    exit(1);
+}
+
+static long whole_number(const char *s) {
+    if (*s < '0' || *s > '9') usage();
+    errno = 0;
+    char *end;
+    long n = strtol(s, &end, 10);
+    if (*end != '\0' || errno != 0) usage();
+    return n;
+}
+
+static double seconds(const char *s) {
+    if ((*s < '0' || *s > '9') && *s != '.') usage();
+    errno = 0;
+    char *end;
+    double d = strtod(s, &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(d)) usage();
+    return d;
+}
+
+// As tarn's own command line: flags may be grouped, an option with a value
+// takes the rest of its argument or the next one, "-" alone reads the
+// grammar from the standard input and "--" ends the options.
+static void explain_args(int argc, char **argv) {
+    if (argc > 0) myname = argv[0];
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char *s = argv[i];
+        if (s[0] != '-') break;
+        char letter = s[1];
+        switch (letter) {
+        case '\0':
+            input_file = stdin;
+            if (i + 1 < argc) usage();
+            goto checked;
+        case '-':
+            ++i;
+            goto operand;
+        case 'a':
+        case 'x':
+            for (const char *f = s + 1; *f; ++f) {
+                if (*f == 'a')
+                    options.all = true;
+                else if (*f == 'x')
+                    options.inputs = true;
+                else
+                    usage();
+            }
+            continue;
+        case 'n':
+        case 't':
+        case 'T':
+        case 'g':
+        case 's':
+        case 'd': {
+            const char *value = s + 2;
+            if (*value == '\0') {
+                if (++i >= argc) usage();
+                value = argv[i];
+            }
+            switch (letter) {
+            case 'n': options.steps = whole_number(value); break;
+            case 't': options.conflict_secs = seconds(value); break;
+            case 'T': options.total_secs = seconds(value); break;
+            case 'g': graph_file_name = value; break;
+            case 's': graph_center = whole_number(value); break;
+            default: graph_distance = whole_number(value); break;
+            }
+            continue;
+        }
+        default: usage();
+        }
+    }
+operand:
+    if (i + 1 != argc) usage();
+    input_file_name = argv[i];
+checked:
+    // A part of the picture needs the picture.
+    if ((graph_center >= 0 || graph_distance >= 0) && graph_file_name == nullptr) usage();
+    if (graph_distance >= 0 && graph_center < 0) usage();
+    if (graph_center >= 0 && graph_distance < 0) graph_distance = 2;
+}
+
+static FILE *null_sink() {
+    static const char name[] = "/dev/null";
+    FILE *f = fopen(name, "w");
+    if (f == nullptr) open_error(name);
+    return f;
+}
+
+// The reader writes the banner, copied text and actions on its way; here
+// they go nowhere.  dflag and vflag stay 0, so there is no union text and
+// no report.
+static void open_explain_files() {
+    if (input_file == nullptr) {
+        input_file = fopen(input_file_name, "r");
+        if (input_file == nullptr) open_error(input_file_name);
+    }
+    lflag = 1;
+    action_file = null_sink();
+    text_file = null_sink();
+    output_file = code_file = null_sink();
+}
+
+static void close_sinks() {
+    fclose(output_file);
+    output_file = code_file = nullptr;
+}
+
+static void write_graph_file() {
+    if (graph_file_name == nullptr) return;
+    if (graph_center >= nstates) no_such_state(static_cast<int>(graph_center), nstates);
+    FILE *f = fopen(graph_file_name, "w");
+    if (f == nullptr) open_error(graph_file_name);
+    write_graph(f, static_cast<int>(graph_center), static_cast<int>(graph_distance));
+    if (fclose(f) != 0) write_error(graph_file_name);
+}
+
+static std::terminate_handler default_terminate;
+
+static void on_terminate() {
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc &) {
+            no_space();
+        } catch (...) {
+        }
+    }
+    default_terminate();
+}
+
+int main(int argc, char **argv) {
+    std::set_new_handler([] { no_space(); });
+    default_terminate = std::set_terminate(on_terminate);
+    myname = "tarn-explain";
+    set_signals();
+    explain_args(argc, argv);
+    open_explain_files();
+    reader();
+    lr0();
+    lalr();
+    make_parser();
+    close_sinks();
+    write_graph_file();
+    explain_conflicts(stdout, options);
+    if (fflush(stdout) != 0 || ferror(stdout)) write_error("standard output");
+    check_expected_conflicts();
+    done(0);
+}

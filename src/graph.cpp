@@ -1,0 +1,123 @@
+// The automaton as a DOT graph.  Labels are the report's item lines, ended by
+// "\l" so that Graphviz aligns them on the left.
+#include "graph.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "error.h"
+#include "mkpar.h"
+#include "reader.h"
+
+// A symbol name inside a quoted DOT string: the quote and the backslash are
+// escaped, '&' is written as an entity (Graphviz reads entities in plain
+// labels too), and bytes outside printable ASCII as a visible octal escape.
+static void put_name(FILE *f, const char *s) {
+    for (; *s != '\0'; ++s) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (c == '"' || c == '\\')
+            fprintf(f, "\\%c", c);
+        else if (c == '&')
+            fputs("&amp;", f);
+        else if (c < 32 || c > 126)
+            fprintf(f, "\\\\%03o", c);
+        else
+            putc(c, f);
+    }
+}
+
+static int rule_of_item(int item) {
+    const short *sp = ritem + item;
+    while (*sp >= 0) sp++;
+    return -*sp;
+}
+
+static void put_item(FILE *f, int item) {
+    int rule = rule_of_item(item);
+    put_name(f, symbol_name[rlhs[rule]]);
+    fputs(" :", f);
+    int j = rrhs[rule];
+    for (; j < item; j++) {
+        putc(' ', f);
+        put_name(f, symbol_name[ritem[j]]);
+    }
+    fputs(" .", f);
+    for (; ritem[j] >= 0; j++) {
+        putc(' ', f);
+        put_name(f, symbol_name[ritem[j]]);
+    }
+    fprintf(f, "  (%d)\\l", rule - 2);
+}
+
+// The tokens on which a state has a counted conflict, each once.
+static void put_conflict_tokens(FILE *f, int state) {
+    int last = -1;
+    const char *sep = "conflicts on ";
+    for (action *p = parser[state]; p != nullptr; p = p->next) {
+        if (p->suppressed != 1 || p->symbol == last) continue;
+        last = p->symbol;
+        fputs(sep, f);
+        put_name(f, symbol_name[p->symbol]);
+        sep = ", ";
+    }
+    fputs("\\l", f);
+}
+
+// Distances from `center` over transitions in both directions, -1 beyond
+// `distance`: a breadth-first search that stops at the limit.
+static std::vector<int> distances(int center, int distance) {
+    std::vector<std::vector<int>> into(nstates);
+    for (int s = 0; s < nstates; ++s)
+        if (shifts *sp = shift_table[s])
+            for (int i = 0; i < sp->nshifts; ++i) into[sp->shift[i]].push_back(s);
+    std::vector<int> dist(nstates, -1);
+    std::vector<int> queue{center};
+    dist[center] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        int s = queue[head];
+        if (dist[s] == distance) continue;
+        auto visit = [&](int t) {
+            if (dist[t] >= 0) return;
+            dist[t] = dist[s] + 1;
+            queue.push_back(t);
+        };
+        if (shifts *sp = shift_table[s])
+            for (int i = 0; i < sp->nshifts; ++i) visit(sp->shift[i]);
+        for (int t : into[s]) visit(t);
+    }
+    return dist;
+}
+
+void write_graph(FILE *f, int center, int distance) {
+    std::vector<int> dist;
+    if (center >= 0) dist = distances(center, distance);
+    auto drawn = [&](int s) { return center < 0 || dist[s] >= 0; };
+
+    fputs("digraph automaton {\n", f);
+    fputs("  node [shape=box, fontname=\"monospace\"];\n", f);
+    fputs("  edge [fontname=\"monospace\"];\n", f);
+    for (int s = 0; s < nstates; ++s) {
+        if (!drawn(s)) continue;
+        fprintf(f, "  s%d [label=\"state %d\\l", s, s);
+        core *cp = state_table[s];
+        for (int i = 0; i < cp->nitems; ++i) put_item(f, cp->items[i]);
+        bool conflict = SRconflicts[s] > 0 || RRconflicts[s] > 0;
+        if (conflict) put_conflict_tokens(f, s);
+        putc('"', f);
+        if (conflict) fputs(", color=red, style=filled, fillcolor=\"#ffd8d8\"", f);
+        if (s == center) fputs(", penwidth=3", f);
+        fputs("];\n", f);
+    }
+    for (int s = 0; s < nstates; ++s) {
+        shifts *sp = shift_table[s];
+        if (sp == nullptr || !drawn(s)) continue;
+        for (int i = 0; i < sp->nshifts; ++i) {
+            int t = sp->shift[i];
+            if (!drawn(t)) continue;
+            fprintf(f, "  s%d -> s%d [label=\"", s, t);
+            put_name(f, symbol_name[accessing_symbol[t]]);
+            fputs("\"];\n", f);
+        }
+    }
+    fputs("}\n", f);
+}

@@ -1,0 +1,323 @@
+// tarn-explain as a program: its command line, the files it writes (none
+// but the picture), its exit statuses, %expect, and the DOT picture of the
+// automaton, loaded in Graphviz and cut down with -s and -d.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tarn_test.h"
+
+using namespace tarn_test;
+
+namespace {
+
+#define NEED_EXPLAIN() \
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built"
+
+const std::string usage_line =
+    "usage: tarn-explain [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d "
+    "distance]] filename\n";
+
+const std::string dangling =
+    "%token IF THEN ELSE X\n%%\n"
+    "s : IF X THEN s\n"
+    "  | IF X THEN s ELSE s\n"
+    "  | X\n"
+    "  ;\n";
+
+bool have_dot() { return run_shell("command -v dot >/dev/null") == 0; }
+
+TEST(ExplainDriver, UsageErrors) {
+    NEED_EXPLAIN();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-n"},
+        {"-n", "many", "gram.y"},
+        {"-n-1", "gram.y"},
+        {"-t", "2s", "gram.y"},
+        {"-T", "", "gram.y"},
+        {"-q", "gram.y"},
+        {"-axq", "gram.y"},
+        {"-s", "3", "gram.y"},
+        {"-g", "a.dot", "-d", "2", "gram.y"},
+        {"gram.y", "other.y"},
+        {"-", "gram.y"},
+        {"-v", "gram.y"},
+    };
+    for (const auto &args : cases) {
+        std::string shown;
+        for (const auto &a : args) shown += "[" + a + "] ";
+        SCOPED_TRACE(shown);
+        TempDir dir;
+        write_file(dir / "gram.y", dangling);
+        RunResult r = run_explain_in(dir.path(), args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, usage_line);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The files in a run's directory besides the grammar and its TMPDIR.
+std::vector<std::string> written(const RunResult &r) {
+    std::vector<std::string> names;
+    for (const auto &n : list_dir(r.dir))
+        if (n != "gram.y" && n != ".tmp") names.push_back(n);
+    return names;
+}
+
+TEST(ExplainDriver, WritesNoParserFilesAndEndsAsTarn) {
+    NEED_EXPLAIN();
+    const std::string with_text =
+        "%{\n#include <cstdio>\n%}\n%union { int i; }\n%ident \"x\"\n%token <i> IF THEN ELSE X\n"
+        "%type <i> s\n%%\n"
+        "s : IF X THEN s { $$ = $4; }\n  | IF X THEN s ELSE s { $$ = $6; }\n  | X { $$ = 1; }\n"
+        "  ;\n%%\nint main() {}\n";
+    struct Case {
+        const char *name;
+        std::string grammar;
+        std::vector<std::string> args;
+        std::string stdin_text;
+        int status;
+        std::string err;  // a prefix of the standard error
+    } cases[] = {
+        {"conflicts", dangling, {"gram.y"}, "", 0, "tarn-explain: 1 shift/reduce conflict.\n"},
+        {"copied text, union, actions", with_text, {"-ax", "-n", "10", "-t0.5", "-T", "3", "gram.y"},
+         "", 0, "tarn-explain: 1 shift/reduce conflict.\n"},
+        {"standard input", "", {"-"}, dangling, 0, "tarn-explain: 1 shift/reduce conflict.\n"},
+        {"after --", dangling, {"--", "gram.y"}, "", 0, ""},
+        {"grammar error", "%token A\n%%\ns : A ;\nA : s ;\n", {"gram.y"}, "", 1,
+         "tarn-explain: e - line 4 of \"gram.y\", a token appears on the lhs of a production\n"},
+        {"syntax error", "%token A\n%%\ns : A %\n", {"gram.y"}, "", 1,
+         "tarn-explain: e - line 3 of \"gram.y\", syntax error\n"},
+        {"no such file", "", {"missing.y"}, "", 2,
+         "tarn-explain: f - cannot open \"missing.y\"\n"},
+        {"no conflicts", "%token A\n%%\ns : A ;\n", {"gram.y"}, "", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (!c.grammar.empty()) write_file(dir / "gram.y", c.grammar);
+        RunOptions o;
+        o.stdin_text = c.stdin_text;
+        RunResult r = run_explain_in(dir.path(), c.args, o);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+        EXPECT_TRUE(written(r).empty()) << written(r).front();
+        EXPECT_TRUE(r.work_files_left.empty());
+        if (c.status == 0) EXPECT_NE(r.out.find("summary: "), std::string::npos) << r.out;
+    }
+}
+
+// The explanation is written in full, then the count that does not match
+// the grammar's %expect ends the run as in tarn.
+TEST(ExplainDriver, HonoursExpect) {
+    NEED_EXPLAIN();
+    const struct {
+        std::string decl;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"%expect 1\n", 0, ""},
+        {"%expect 2\n", 1,
+         "tarn-explain: 1 shift/reduce conflict.\n"
+         "tarn-explain: e - line 2 of \"gram.y\", expected 2 shift/reduce conflicts, found 1\n"},
+        {"%expect 1 %expect-rr 1\n", 1,
+         "tarn-explain: e - line 2 of \"gram.y\", expected 1 reduce/reduce conflict, found 0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.decl);
+        TempDir dir;
+        write_file(dir / "gram.y", "%token IF THEN ELSE X\n" + c.decl + dangling.substr(dangling.find("%%")));
+        RunResult r = run_explain_in(dir.path(), {"gram.y"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_NE(r.out.find("summary: "), std::string::npos) << r.out;
+        EXPECT_TRUE(written(r).empty());
+    }
+}
+
+// ---------------------------------------------------------------- the picture
+
+struct Graph {
+    std::map<int, std::string> labels;       // state -> label text
+    std::set<int> coloured;                  // states drawn as conflicts
+    std::multimap<int, std::pair<int, std::string>> edges;  // from -> (to, symbol)
+};
+
+// Reads what write_graph writes: one node or edge per line.
+Graph parse_dot(const std::string &dot) {
+    Graph g;
+    static const std::regex node(R"re(  s(\d+) \[label="((?:[^"\\]|\\.)*)"(.*)\];)re");
+    static const std::regex edge(R"re(  s(\d+) -> s(\d+) \[label="((?:[^"\\]|\\.)*)"\];)re");
+    std::istringstream in(dot);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_match(line, m, edge)) {
+            g.edges.emplace(std::stoi(m[1]), std::make_pair(std::stoi(m[2]), m[3].str()));
+        } else if (std::regex_match(line, m, node)) {
+            int s = std::stoi(m[1]);
+            g.labels[s] = m[2];
+            if (m[3].str().find("color=red") != std::string::npos) g.coloured.insert(s);
+        }
+    }
+    return g;
+}
+
+// dot must read the file without a complaint.
+void expect_loads(const std::string &file) {
+    std::string out;
+    EXPECT_EQ(run_shell("dot -Tsvg -o /dev/null '" + file + "' 2>&1", &out), 0) << out;
+    EXPECT_EQ(out, "");
+}
+
+TEST(ExplainGraph, SmallGrammarLoadsInDot) {
+    NEED_EXPLAIN();
+    if (!have_dot()) GTEST_SKIP() << "Graphviz is not installed";
+    TempDir dir;
+    // Names that need escaping in a DOT string: quote, backslash, '&'.
+    write_file(dir / "gram.y",
+               "%token IF THEN ELSE X\n%%\n"
+               "s : IF X THEN s | IF X THEN s ELSE s | X | '\"' s '\\\\' | '&' ;\n");
+    RunResult r = run_explain_in(dir.path(), {"-g", "a.dot", "gram.y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(r.has("a.dot"));
+    expect_loads(dir / "a.dot");
+
+    TempDir report;
+    write_file(report / "gram.y", read_file(dir / "gram.y"));
+    RunResult v = run_tarn_in(report.path(), {"-v", "gram.y"});
+    ASSERT_EQ(v.status, 0);
+    std::smatch m;
+    std::string y = v.file("y.output");
+    ASSERT_TRUE(std::regex_search(y, m, std::regex(R"((\d+) states\n)")));
+    const int nstates = std::stoi(m[1]);
+
+    Graph g = parse_dot(r.file("a.dot"));
+    EXPECT_EQ(static_cast<int>(g.labels.size()), nstates);
+    // The kernel items are the report's lines for each state.
+    for (const auto &l : g.labels) {
+        std::string items;
+        std::regex item(R"(\\l)");
+        std::string text = std::regex_replace(l.second, item, "\n");
+        text = std::regex_replace(text, std::regex(R"(\\(["\\]))"), "$1");
+        text = std::regex_replace(text, std::regex("&amp;"), "&");
+        std::string head = "state " + std::to_string(l.first) + "\n";
+        ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+        std::istringstream lines(text.substr(head.size()));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("conflicts on ", 0) == 0) continue;
+            EXPECT_NE(y.find("state " + std::to_string(l.first) + "\n"), std::string::npos);
+            EXPECT_NE(y.find("\t" + line + "\n"), std::string::npos) << line;
+        }
+    }
+    // The dangling ELSE is the only conflict: one coloured state naming it.
+    ASSERT_EQ(g.coloured.size(), 1u);
+    EXPECT_NE(g.labels[*g.coloured.begin()].find("conflicts on ELSE\\l"), std::string::npos);
+    EXPECT_NE(y.find(std::to_string(*g.coloured.begin()) + ": shift/reduce conflict"),
+              std::string::npos);
+    // Every transition of the report is an edge: "\tSYM  shift N" and
+    // "\tSYM  goto N" lines.
+    size_t transitions = 0;
+    std::regex move(R"(\t(\S+)  (shift|goto) (\d+)\n)");
+    for (auto it = std::sregex_iterator(y.begin(), y.end(), move); it != std::sregex_iterator(); ++it)
+        ++transitions;
+    EXPECT_EQ(g.edges.size(), transitions);
+    bool quote_edge = false;
+    for (const auto &e : g.edges) quote_edge |= e.second.second == "'\\\"'";
+    EXPECT_TRUE(quote_edge);
+}
+
+// A large automaton: a chain of `modules` small sub-languages, each one
+// reached from the one before, so that no state has many neighbours.
+std::string chained_modules(int modules) {
+    std::string g = "%token X Y";
+    for (int i = 0; i < modules; ++i) g += " K" + std::to_string(i);
+    g += "\n%%\ns : m0 ;\n";
+    for (int i = 0; i < modules; ++i) {
+        std::string n = std::to_string(i), next = std::to_string(i + 1);
+        g += "m" + n + " : K" + n + " a" + n + " Y";
+        if (i + 1 < modules) g += " | K" + n + " a" + n + " m" + next;
+        g += " ;\n";
+        g += "a" + n + " : a" + n + " X | X ;\n";
+    }
+    return g;
+}
+
+TEST(ExplainGraph, StateAndDistanceCutALargeAutomaton) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", chained_modules(400));
+    RunResult full = run_explain_in(dir.path(), {"-g", "full.dot", "gram.y"});
+    ASSERT_EQ(full.status, 0) << full.err;
+    Graph g = parse_dot(full.file("full.dot"));
+    ASSERT_GT(g.labels.size(), 2000u);
+
+    // Distances over the edges either way, computed here from the full graph.
+    std::map<int, std::vector<int>> near;
+    for (const auto &e : g.edges) {
+        near[e.first].push_back(e.second.first);
+        near[e.second.first].push_back(e.first);
+    }
+    auto within = [&](int center, int d) {
+        std::map<int, int> dist{{center, 0}};
+        std::vector<int> queue{center};
+        for (size_t i = 0; i < queue.size(); ++i) {
+            int s = queue[i];
+            if (dist[s] == d) continue;
+            for (int t : near[s])
+                if (!dist.count(t)) {
+                    dist[t] = dist[s] + 1;
+                    queue.push_back(t);
+                }
+        }
+        std::set<int> states;
+        for (const auto &p : dist) states.insert(p.first);
+        return states;
+    };
+
+    const struct {
+        int center, distance;
+        std::vector<std::string> args;
+    } cuts[] = {
+        {0, 1, {"-s", "0", "-d", "1"}},
+        {7, 2, {"-s7", "-g", "cut.dot"}},  // the default distance is 2
+        {5, 0, {"-s", "5", "-d0"}},
+        {100, 3, {"-s", "100", "-d", "3"}},
+    };
+    for (const auto &c : cuts) {
+        SCOPED_TRACE(c.center);
+        std::vector<std::string> args{"-g", "cut.dot"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("gram.y");
+        RunResult r = run_explain_in(dir.path(), args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Graph cut = parse_dot(r.file("cut.dot"));
+        std::set<int> drawn;
+        for (const auto &l : cut.labels) drawn.insert(l.first);
+        EXPECT_EQ(drawn, within(c.center, c.distance));
+        EXPECT_LT(drawn.size(), g.labels.size() / 10);
+        for (const auto &e : cut.edges) {
+            EXPECT_TRUE(drawn.count(e.first) && drawn.count(e.second.first));
+            EXPECT_EQ(cut.labels[e.first], g.labels[e.first]);
+        }
+        // Every full-graph edge between drawn states is kept.
+        size_t kept = 0;
+        for (const auto &e : g.edges) kept += drawn.count(e.first) && drawn.count(e.second.first);
+        EXPECT_EQ(cut.edges.size(), kept);
+        if (have_dot()) expect_loads(dir / "cut.dot");
+    }
+
+    RunResult bad = run_explain_in(dir.path(), {"-g", "cut.dot", "-s", "999999", "gram.y"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "tarn-explain: e - there is no state 999999, the automaton has " +
+                           std::to_string(g.labels.size()) + " states\n");
+}
+
+}  // namespace
