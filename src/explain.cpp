@@ -805,6 +805,7 @@ struct Config {
     uint16_t d[2];  // derivation list lengths
     int16_t cf[2];  // index in the item list where the conflict item's rule starts
     uint8_t consumed;
+    uint8_t owed[2];  // the token must still follow the rules open at the front
 };
 constexpr int16_t CF_DONE = INT16_MAX;
 
@@ -827,15 +828,58 @@ struct Work {
     std::vector<int32_t> l[2], d[2];
     int16_t cf[2];
     bool consumed;
+    uint8_t owed[2];
 };
+
+// The shortest chains of production steps, walked backwards inside one
+// state, from `head` (an item with the dot first) to each kernel item of the
+// state, in breadth-first order; each chain is in forward order, without
+// `head`.  With `owed` the token must be able to follow each rule entered.
+struct Chain {
+    std::vector<int32_t> items;
+    uint8_t owed;
+};
+
+void front_chains(int32_t head, uint8_t owed, int t, std::vector<Chain> &out) {
+    out.clear();
+    struct Step {
+        int32_t si;
+        uint8_t owed;
+        int from;
+    };
+    std::vector<Step> steps = {{head, owed, -1}};
+    std::unordered_set<uint64_t> seen = {static_cast<uint64_t>(head) * 2 + owed};
+    for (size_t i = 0; i < steps.size(); i++) {
+        Step st = steps[i];
+        if (!at_rule_start(st.si)) {
+            Chain ch;
+            for (int k = static_cast<int>(i); k > 0; k = steps[k].from) ch.items.push_back(steps[k].si);
+            ch.owed = st.owed;
+            out.push_back(std::move(ch));
+            continue;
+        }
+        int r = item_rule[si_item[st.si]];
+        auto range = items_before(si_state[st.si], rlhs[r]);
+        for (const int32_t *x = range.first; x != range.second; ++x) {
+            uint8_t o = st.owed;
+            if (o) {
+                int f = suffix_first(si_item[*x] + 1, t);
+                if (f == 0) continue;
+                if (f == 1) o = 0;
+            }
+            if (!seen.insert(static_cast<uint64_t>(*x) * 2 + o).second) continue;
+            steps.push_back({*x, o, static_cast<int>(i)});
+        }
+    }
+}
 
 uint64_t mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
 
-Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long steps,
-              Clock::time_point deadline) {
+Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_reduces, int t,
+              long steps, Clock::time_point deadline) {
     Outcome out;
     Search sr;
     long made = 0;
@@ -845,6 +889,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
             h = mix(h, 0xabcdefull + w.l[p].size());
             for (int32_t x : w.l[p]) h = mix(h, static_cast<uint32_t>(x));
             h = mix(h, static_cast<uint16_t>(w.cf[p]));
+            h = mix(h, w.owed[p]);
         }
         if (!sr.seen.insert(h).second) return false;
         Config c;
@@ -855,6 +900,8 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
             c.cf[p] = w.cf[p];
         }
         c.consumed = w.consumed;
+        c.owed[0] = w.owed[0];
+        c.owed[1] = w.owed[1];
         for (int p = 0; p < 2; p++) sr.arena.insert(sr.arena.end(), w.l[p].begin(), w.l[p].end());
         for (int p = 0; p < 2; p++) sr.arena.insert(sr.arena.end(), w.d[p].begin(), w.d[p].end());
         sr.queue.push({cost, static_cast<uint32_t>(sr.configs.size())});
@@ -876,6 +923,8 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
         w.cf[0] = c.cf[0];
         w.cf[1] = c.cf[1];
         w.consumed = c.consumed;
+        w.owed[0] = c.owed[0];
+        w.owed[1] = c.owed[1];
     };
     auto dot_position = [](int32_t si) { return si_item[si] - rrhs[item_rule[si_item[si]]]; };
 
@@ -888,10 +937,13 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
         w.cf[0] = static_cast<int16_t>(-dot_position(first));
         w.cf[1] = static_cast<int16_t>(-dot_position(second));
         w.consumed = false;
+        w.owed[0] = 1;
+        w.owed[1] = second_reduces;
         push(w, 0);
     }
 
     Work w, n;
+    std::vector<Chain> chains;
     while (!sr.queue.empty()) {
         if (made >= steps) {
             out.kind = Outcome::STEPS;
@@ -966,6 +1018,13 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
                 auto range = items_before(si_state[head], rlhs[rr]);
                 for (const int32_t *x = range.first; x != range.second; ++x) {
                     n = w;
+                    if (n.owed[which]) {
+                        // The rules open at the front end at the conflict
+                        // point: the token has to follow there.
+                        int f = suffix_first(si_item[*x] + 1, t);
+                        if (f == 0) continue;
+                        if (f == 1) n.owed[which] = 0;
+                    }
                     n.l[which].insert(n.l[which].begin(), *x);
                     if (n.cf[which] != CF_DONE) n.cf[which]++;
                     push(n, cost + 1);
@@ -974,7 +1033,17 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
             if (at_rule_start(f)) {
                 produce_front(p, f);
             } else if (at_rule_start(g)) {
-                produce_front(q, g);
+                // The other parser only has to reach a kernel item of the
+                // state for the transition both take: one shortest chain of
+                // production steps to each kernel item.
+                front_chains(g, w.owed[q], t, chains);
+                for (const Chain &ch : chains) {
+                    n = w;
+                    n.l[q].insert(n.l[q].begin(), ch.items.begin(), ch.items.end());
+                    n.owed[q] = ch.owed;
+                    if (n.cf[q] != CF_DONE) n.cf[q] = static_cast<int16_t>(n.cf[q] + ch.items.size());
+                    push(n, cost + ch.items.size());
+                }
             } else {
                 int s = si_state[f];
                 int y = ritem[si_item[f] - 1];
@@ -1023,16 +1092,16 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, int t, long st
                 int32_t nsi = find_si(s, it);
                 TARN_ASSERT(nsi != NONE);
                 // A production step repeated without a transition between
-                // gets a higher cost, so that left recursion does not crowd
-                // out the other ways.
-                uint64_t c = 1;
+                // adds nothing the first one did not offer; expanding a
+                // symbol both parsers are about to read is rarely needed
+                // and costs more, so that reading it whole is tried first.
+                bool repeated = false;
                 for (size_t j = w.l[k].size(); j-- > 0;) {
-                    if (w.l[k][j] == nsi) {
-                        c += 8;
-                        break;
-                    }
-                    if (!at_rule_start(w.l[k][j])) break;
+                    if (w.l[k][j] == nsi) repeated = true;
+                    if (repeated || !at_rule_start(w.l[k][j])) break;
                 }
+                if (repeated) continue;
+                uint64_t c = other == x[k] ? 2 + 20 : 2;
                 n = w;
                 n.l[k].push_back(nsi);
                 push(n, cost + c);
@@ -1270,7 +1339,7 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
                 total_deadline,
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(opts.conflict_secs)));
-            found = unify(red, others, t, opts.steps, deadline);
+            found = unify(red, others, c.rr, t, opts.steps, deadline);
             switch (found.kind) {
             case Outcome::FOUND:
                 verdict = "ambiguous";
