@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing of the real tool on grammar files with AFL++.
 #
-#   fuzz/run.sh [minutes] [jobs]
+#   fuzz/run.sh [minutes] [jobs] [tarn|tarn-explain]
 #
-# Builds tarn with AFL++'s instrumentation and the address and
-# undefined-behaviour sanitizers, seeds the corpus with the project's own test
-# grammars, runs `jobs` fuzzer instances for `minutes`, then replays every
-# crash and hang it found against a plain sanitizer build and checks that no
-# work file was left in the fuzzing TMPDIR.
+# Builds the program (default tarn) with AFL++'s instrumentation and the
+# address and undefined-behaviour sanitizers, seeds the corpus with the
+# project's own test grammars, runs `jobs` fuzzer instances for `minutes`,
+# then replays every crash and hang it found against a plain sanitizer build
+# and checks that no work file was left in the fuzzing TMPDIR.  tarn-explain
+# runs with small bounds (-n 2000 -t 0.5 -T 3) and must also end within them
+# plus a margin, and write no file at all.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-10}"
 jobs="${2:-4}"
+program="${3:-tarn}"
+case "$program" in
+  tarn) flags=(-v); findings=findings; replay_limit=300 ;;
+  tarn-explain) flags=(-x -a -n 2000 -t 0.5 -T 3); findings=findings-explain; replay_limit=30 ;;
+  *) echo "usage: fuzz/run.sh [minutes] [jobs] [tarn|tarn-explain]" >&2; exit 1 ;;
+esac
 work="${FUZZ_WORK:-$root/build-fuzz}"
 
 if ! command -v afl-fuzz >/dev/null 2>&1; then
@@ -23,9 +31,9 @@ fi
 # Instrumented build, and a plain sanitizer build for replaying.
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 CC=afl-clang-fast CXX=afl-clang-fast++ \
   cmake -S "$root" -B "$work/afl" -DTARN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$work/afl" -j "$(nproc)" --target tarn >/dev/null
+AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$work/afl" -j "$(nproc)" --target "$program" >/dev/null
 cmake -S "$root" -B "$work/replay" -DTARN_BUILD_TESTS=OFF -DTARN_SANITIZE=ON >/dev/null
-cmake --build "$work/replay" -j "$(nproc)" --target tarn >/dev/null
+cmake --build "$work/replay" -j "$(nproc)" --target "$program" >/dev/null
 
 # Seeds: every grammar of the test fixtures and examples, small ones only.
 seeds="$work/seeds"
@@ -38,7 +46,7 @@ while IFS= read -r -d '' f; do
 done < <(find "$root/tests" "$root/examples" -name '*.y' -print0)
 [ "$n" -gt 0 ] || printf '%%token A\n%%%%\ns : A ;\n' > "$seeds/seed0.y"
 
-out="$work/findings"
+out="$work/$findings"
 tmp="$work/tmp"
 run="$work/run"
 mkdir -p "$out" "$tmp" "$run"
@@ -57,7 +65,7 @@ for j in $(seq 1 "$jobs"); do
   [ "$j" = 1 ] && { role="-M main"; name=main; }
   mkdir -p "$run/$name"
   (cd "$run/$name" && afl-fuzz $resume -o "$out" $role -x "$root/fuzz/grammar.dict" \
-     -m none -t 5000 -V "$seconds" -- "$work/afl/tarn" -v @@ > "$run/$name.log" 2>&1) &
+     -m none -t 5000 -V "$seconds" -- "$work/afl/$program" "${flags[@]}" @@ > "$run/$name.log" 2>&1) &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || true; done
@@ -79,13 +87,16 @@ for f in "$out"/*/crashes/id:* "$out"/*/hangs/id:*; do
   d=$(mktemp -d)
   mkdir "$d/tmp"
   set +e
-  (cd "$d" && TMPDIR="$d/tmp" timeout 300 "$work/replay/tarn" -v "$f" >/dev/null 2>"$d/err")
+  (cd "$d" && TMPDIR="$d/tmp" timeout "$replay_limit" "$work/replay/$program" "${flags[@]}" "$f" \
+     >/dev/null 2>"$d/err")
   rc=$?
   set -e
   if [ "$rc" -gt 2 ] || grep -q -e 'Sanitizer' -e 'runtime error' "$d/err"; then
     echo "FAULT (status $rc): $f"; grep -v '^.*: w - ' "$d/err" | head -5; status=1
   elif [ -n "$(ls -A "$d/tmp")" ]; then
     echo "FAULT (work files left): $f"; status=1
+  elif [ "$program" = tarn-explain ] && [ "$(ls -A "$d" | grep -v -x -e tmp -e err)" ]; then
+    echo "FAULT (file written): $f"; status=1
   else
     echo "replayed cleanly (status $rc): $f"
   fi

@@ -60,17 +60,25 @@ std::string shown(const std::string &s, size_t max = 400) {
 // A clean end: status 0, 1 or 2; nothing on the standard output; no work
 // file left; the error stream holds warnings and summary lines, and for
 // status 1 or 2 ends with one "e" or "f" message, which may be followed by
-// the echo of the line it names and a caret within that line.
-std::string end_problem(const RunResult &r, const std::string &input) {
+// the echo of the line it names and a caret within that line.  tarn-explain
+// writes its explanation to the standard output instead; a completed run
+// ends it with the summary line.
+std::string end_problem(const RunResult &r, const std::string &input,
+                        const std::string &program = "tarn") {
     std::ostringstream why;
     if (r.status != 0 && r.status != 1 && r.status != 2) why << "status " << r.status << "; ";
-    if (!r.out.empty()) why << "standard output written; ";
+    if (program == "tarn" && !r.out.empty()) why << "standard output written; ";
+    if (program != "tarn" && r.status == 0) {
+        std::vector<std::string> out = lines_of(r.out);
+        if (out.empty() || out.back().rfind("summary: ", 0) != 0 || r.out.back() != '\n')
+            why << "no summary line at the end of the output; ";
+    }
     if (!r.work_files_left.empty()) why << "work file left: " << r.work_files_left.front() << "; ";
     if (!r.err.empty() && r.err.back() != '\n') why << "error stream does not end with a newline; ";
     std::vector<std::string> err = lines_of(r.err);
     size_t n = err.size();
-    static const std::regex chatter("tarn: (w - .*|[0-9]+ .*)");
-    static const std::regex ending("tarn: ([ef]) - (line ([0-9]+) of  ?\"gram\\.y\", )?.+");
+    const std::regex chatter(program + ": (w - .*|[0-9]+ .*)");
+    const std::regex ending(program + ": ([ef]) - (line ([0-9]+) of  ?\"gram\\.y\", )?.+");
     size_t last = n;  // index of the ending message
     if (r.status == 1 || r.status == 2) {
         for (size_t i = n >= 3 ? n - 3 : 0; i < n; ++i)
@@ -468,6 +476,159 @@ TEST(ForeignBytes, InCommentsChangeNoOutput) {
     EXPECT_EQ(rb.err, ra.err);
     for (const char *f : {"y.tab.c", "y.tab.h", "y.output"}) EXPECT_EQ(rb.file(f), ra.file(f)) << f;
     EXPECT_TRUE(rb.work_files_left.empty());
+}
+
+// ---------------------------------------------------------------- tarn-explain
+
+// Small bounds keep a sweep quick; -g makes the picture part of every run.
+const std::vector<std::string> explain_sweep_args = {"-x", "-a",  "-n", "300", "-t",   "0.2",
+                                                     "-T", "1",   "-g", "x.dot", "gram.y"};
+
+// end_problem for tarn-explain, and no file written but the picture.  The
+// time allowed is the total budget of the run plus a margin for a loaded
+// machine and a sanitizer build.
+std::string explain_problem(const RunResult &r, const std::string &input, double budget) {
+    std::string why = end_problem(r, input, "tarn-explain");
+    for (const auto &n : list_dir(r.dir))
+        if (n != "gram.y" && n != ".tmp" && n != "x.dot") why += " file written: " + n + ";";
+    if (r.seconds > budget + 20) why += " took " + std::to_string(r.seconds) + " s;";
+    return why;
+}
+
+TEST(ExplainHostile, EveryPrefixEndsCleanly) {
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
+    for (const std::string *g : {&full_grammar_1, &full_grammar_2}) {
+        auto results = in_parallel(g->size() + 1, [&](size_t cut) -> std::string {
+            const std::string prefix = g->substr(0, cut);
+            TempDir dir;
+            write_file(dir / "gram.y", prefix);
+            RunResult r = run_explain_in(dir.path(), explain_sweep_args);
+            std::string why = explain_problem(r, prefix, 1);
+            if (!why.empty()) return "cut at " + num(cut) + ": " + why;
+            return r.status == 0 ? "completed" : "";
+        });
+        auto failures = failures_of(results, {"completed"});
+        EXPECT_TRUE(failures.empty()) << joined(failures);
+        EXPECT_EQ(results.back(), "completed");
+    }
+}
+
+TEST(ExplainHostile, ForeignByteAtEveryOffsetEndsCleanly) {
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
+    const struct {
+        const std::string *grammar;
+        char byte;
+    } cases[] = {{&full_grammar_1, '\0'}, {&full_grammar_2, '\xff'}};
+    for (const auto &c : cases) {
+        auto results = in_parallel(c.grammar->size() + 1, [&](size_t at) -> std::string {
+            std::string input = *c.grammar;
+            input.insert(at, 1, c.byte);
+            TempDir dir;
+            write_file(dir / "gram.y", input);
+            RunResult r = run_explain_in(dir.path(), explain_sweep_args);
+            std::string why = explain_problem(r, input, 1);
+            return why.empty() ? why : "inserted at " + num(at) + ": " + why;
+        });
+        auto failures = failures_of(results);
+        EXPECT_TRUE(failures.empty()) << joined(failures);
+    }
+}
+
+// Grammars built to make the search for an ambiguous example explode.
+std::string nullable_row(size_t n) {
+    std::string g = "%token T\n%%\ns :";
+    for (size_t i = 0; i < n; ++i) g += " e" + num(i);
+    g += " ;\n";
+    for (size_t i = 0; i < n; ++i) g += "e" + num(i) + " : | T | e" + num(i) + " T ;\n";
+    return g;
+}
+
+std::string nullable_tree(size_t depth) {
+    std::string g = "%token X\n%%\n";
+    for (size_t i = 0; i < depth; ++i)
+        g += "a" + num(i) + " : a" + num(i + 1) + " a" + num(i + 1) + " | X | ;\n";
+    return g + "a" + num(depth) + " : X | ;\n";
+}
+
+// Two rows of nullable nonterminals that compete for the empty input.
+std::string competing_rows(size_t n) {
+    std::string g = "%token A B\n%%\ns : A";
+    for (size_t i = 0; i < n; ++i) g += " p" + num(i);
+    g += " B | A";
+    for (size_t i = 0; i < n; ++i) g += " q" + num(i);
+    g += " B ;\n";
+    for (size_t i = 0; i < n; ++i) g += "p" + num(i) + " : | A ;\nq" + num(i) + " : | A ;\n";
+    return g;
+}
+
+// A ladder of binary operators, with or without their precedence levels,
+// over an expression that may also be empty or two expressions side by side.
+std::string ladder(size_t levels, bool declared) {
+    std::string g = "%token X\n";
+    for (size_t i = 0; i < levels; ++i) g += (declared ? "%left O" : "%token O") + num(i) + "\n";
+    g += "%%\ne : X | e e |";
+    for (size_t i = 0; i < levels; ++i) g += " e O" + num(i) + " e |";
+    return g + " ;\n";
+}
+
+int counted_conflicts(const std::string &err) {
+    std::smatch m;
+    int total = 0;
+    std::string rest = err;
+    static const std::regex count("([0-9]+) (shift/reduce|reduce/reduce) conflicts?");
+    while (std::regex_search(rest, m, count)) {
+        total += std::stoi(m[1]);
+        rest = m.suffix();
+    }
+    return total;
+}
+
+// Each run must end within its total time budget (plus the margin of
+// explain_problem) and below this peak memory.
+#ifdef TARN_SANITIZED
+constexpr long explain_memory_kb = 3L << 20;  // the sanitizers' shadow memory counts too
+#else
+constexpr long explain_memory_kb = 1L << 20;
+#endif
+
+TEST(ExplainHostile, ExplodingSearchesStayWithinTheirBounds) {
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
+    const struct {
+        const char *name;
+        std::string grammar;
+    } cases[] = {
+        {"150 nullable nonterminals in a row", nullable_row(150)},
+        {"a nullable binary tree 25 deep", nullable_tree(25)},
+        {"two rows of 40 nullables", competing_rows(40)},
+        {"40 undeclared operators", ladder(40, false)},
+        {"40 precedence levels with juxtaposition", ladder(40, true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir / "gram.y", c.grammar);
+        RunResult t = run_tarn_in(dir.path(), {"gram.y"});
+        ASSERT_EQ(t.status, 0) << t.err;
+        const int conflicts = counted_conflicts(t.err);
+        ASSERT_GT(conflicts, 0) << t.err;
+        for (const char *f : {"y.tab.c", "y.tab.h"}) remove((dir / f).c_str());
+
+        const double budget = 2;
+        RunResult r = run_explain_in(dir.path(), {"-x", "-a", "-t", "0.5", "-T", "2", "gram.y"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(explain_problem(r, c.grammar, budget), "");
+        // The conflicts left when the budget has run out get the quick part
+        // of the explanation only.
+        EXPECT_LT(r.seconds, budget + 6);
+        EXPECT_LT(r.max_rss_kb, explain_memory_kb);
+        // Every counted conflict is explained, also those the budget cut short.
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\nsummary: ([0-9]+) conflicts?:")))
+            << r.out.substr(r.out.size() > 500 ? r.out.size() - 500 : 0);
+        EXPECT_EQ(std::stoi(m[1]), conflicts);
+        std::cout << "[ measured ] " << c.name << ": " << conflicts << " conflicts, "
+                  << r.seconds << " s, " << r.max_rss_kb / 1024 << " MB\n";
+    }
 }
 
 // ---------------------------------------------------------------- size
