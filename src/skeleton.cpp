@@ -17,7 +17,8 @@
 //   string is marked as possibly unused;
 // - a state stored on the short state stack is converted explicitly, or
 //   stored first and then copied to `yystate`.
-#include "common.h"
+#include "skeleton.h"
+#include "output.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",
