@@ -10,6 +10,8 @@
 # and checks that no work file was left in the fuzzing TMPDIR.  tarn-explain
 # runs with small bounds (-n 2000 -t 0.5 -T 3) and must also end within them
 # plus a margin, and write no file at all.
+# FUZZ_WORK names the work directory (default build-fuzz), FUZZ_BUILD_JOBS the
+# parallel jobs of the two builds (default: all processors).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-10}"
@@ -21,6 +23,7 @@ case "$program" in
   *) echo "usage: fuzz/run.sh [minutes] [jobs] [tarn|tarn-explain]" >&2; exit 1 ;;
 esac
 work="${FUZZ_WORK:-$root/build-fuzz}"
+build_jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 if ! command -v afl-fuzz >/dev/null 2>&1; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -31,9 +34,9 @@ fi
 # Instrumented build, and a plain sanitizer build for replaying.
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 CC=afl-clang-fast CXX=afl-clang-fast++ \
   cmake -S "$root" -B "$work/afl" -DTARN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$work/afl" -j "$(nproc)" --target "$program" >/dev/null
+AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$work/afl" -j "$build_jobs" --target "$program" >/dev/null
 cmake -S "$root" -B "$work/replay" -DTARN_BUILD_TESTS=OFF -DTARN_SANITIZE=ON >/dev/null
-cmake --build "$work/replay" -j "$(nproc)" --target "$program" >/dev/null
+cmake --build "$work/replay" -j "$build_jobs" --target "$program" >/dev/null
 
 # Seeds: every grammar of the test fixtures and examples, small ones only.
 seeds="$work/seeds"
