@@ -806,8 +806,10 @@ struct Config {
     int16_t cf[2];  // index in the item list where the conflict item's rule starts
     uint8_t consumed;
     uint8_t owed[2];  // the token must still follow the rules open at the front
+    uint16_t back;    // transitions taken at the front
 };
 constexpr int16_t CF_DONE = INT16_MAX;
+constexpr size_t MAX_LIST = 64;
 
 struct Search {
     std::vector<Config> configs;
@@ -819,7 +821,7 @@ struct Search {
 };
 
 struct Outcome {
-    enum Kind { FOUND, STEPS, TIME, EXHAUSTED } kind = EXHAUSTED;
+    enum Kind { FOUND, STEPS, TIME, BOUNDED, EXHAUSTED } kind = EXHAUSTED;
     int tree[2] = {NONE, NONE};
     std::vector<int32_t> items;  // parser 0's item list at the end
 };
@@ -829,6 +831,7 @@ struct Work {
     int16_t cf[2];
     bool consumed;
     uint8_t owed[2];
+    uint16_t back;
 };
 
 // The shortest chains of production steps, walked backwards inside one
@@ -879,11 +882,19 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 
 Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_reduces, int t,
-              long steps, Clock::time_point deadline) {
+              const std::vector<int> &states, long steps, Clock::time_point deadline) {
     Outcome out;
     Search sr;
     long made = 0;
+    bool too_long = false;
     auto push = [&](const Work &w, uint64_t cost) -> bool {
+        // An example that needs longer lists is of no use to a reader, and
+        // the bound keeps every configuration small.
+        for (int p = 0; p < 2; p++)
+            if (w.l[p].size() > MAX_LIST || w.d[p].size() > MAX_LIST) {
+                too_long = true;
+                return false;
+            }
         uint64_t h = w.consumed;
         for (int p = 0; p < 2; p++) {
             h = mix(h, 0xabcdefull + w.l[p].size());
@@ -891,6 +902,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
             h = mix(h, static_cast<uint16_t>(w.cf[p]));
             h = mix(h, w.owed[p]);
         }
+        h = mix(h, w.back);
         if (!sr.seen.insert(h).second) return false;
         Config c;
         c.off = static_cast<uint32_t>(sr.arena.size());
@@ -902,6 +914,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
         c.consumed = w.consumed;
         c.owed[0] = w.owed[0];
         c.owed[1] = w.owed[1];
+        c.back = w.back;
         for (int p = 0; p < 2; p++) sr.arena.insert(sr.arena.end(), w.l[p].begin(), w.l[p].end());
         for (int p = 0; p < 2; p++) sr.arena.insert(sr.arena.end(), w.d[p].begin(), w.d[p].end());
         sr.queue.push({cost, static_cast<uint32_t>(sr.configs.size())});
@@ -925,6 +938,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
         w.consumed = c.consumed;
         w.owed[0] = c.owed[0];
         w.owed[1] = c.owed[1];
+        w.back = c.back;
     };
     auto dot_position = [](int32_t si) { return si_item[si] - rrhs[item_rule[si_item[si]]]; };
 
@@ -939,6 +953,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
         w.consumed = false;
         w.owed[0] = 1;
         w.owed[1] = second_reduces;
+        w.back = 0;
         push(w, 0);
     }
 
@@ -1045,19 +1060,22 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
                     push(n, cost + ch.items.size());
                 }
             } else {
-                int s = si_state[f];
+                // The input before the conflict point follows the states of
+                // the shortest path, backwards.
+                int k = static_cast<int>(states.size()) - 1 - w.back;
+                if (k <= 0) continue;
+                int pr = states[k - 1];
                 int y = ritem[si_item[f] - 1];
-                for (int32_t j = pred_base[s]; j < pred_base[s + 1]; j++) {
-                    int pr = pred_list[j];
-                    int32_t ff = find_si(pr, si_item[f] - 1), gg = find_si(pr, si_item[g] - 1);
-                    if (ff == NONE || gg == NONE) continue;
+                int32_t ff = find_si(pr, si_item[f] - 1), gg = find_si(pr, si_item[g] - 1);
+                if (ff != NONE && gg != NONE) {
                     n = w;
                     n.l[p].insert(n.l[p].begin(), ff);
                     n.l[q].insert(n.l[q].begin(), gg);
-                    for (int k = 0; k < 2; k++) {
-                        n.d[k].insert(n.d[k].begin(), leaf(y));
-                        if (n.cf[k] != CF_DONE) n.cf[k]++;
+                    for (int k2 = 0; k2 < 2; k2++) {
+                        n.d[k2].insert(n.d[k2].begin(), leaf(y));
+                        if (n.cf[k2] != CF_DONE) n.cf[k2]++;
                     }
+                    n.back++;
                     push(n, cost + 1);
                 }
             }
@@ -1108,7 +1126,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
             }
         }
     }
-    out.kind = Outcome::EXHAUSTED;
+    out.kind = too_long ? Outcome::BOUNDED : Outcome::EXHAUSTED;
     return out;
 }
 
@@ -1339,7 +1357,7 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
                 total_deadline,
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(opts.conflict_secs)));
-            found = unify(red, others, c.rr, t, opts.steps, deadline);
+            found = unify(red, others, c.rr, t, path_states(path_red), opts.steps, deadline);
             switch (found.kind) {
             case Outcome::FOUND:
                 verdict = "ambiguous";
@@ -1350,6 +1368,9 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
             case Outcome::TIME:
                 verdict = Clock::now() >= total_deadline ? "not shown ambiguous (total time limit reached)"
                                                          : "not shown ambiguous (time limit per conflict reached)";
+                break;
+            case Outcome::BOUNDED:
+                verdict = "not shown ambiguous (no unifying example within the length bound of the search)";
                 break;
             case Outcome::EXHAUSTED:
                 verdict = "not shown ambiguous (the search ended without a unifying example)";
