@@ -47,6 +47,18 @@ std::vector<uint32_t> first_set;  // FIRST of each nonterminal, tset words each
 // gives it) and the lowest derivation of the empty string.
 std::vector<int> yield_length, yield_rule;
 std::vector<int> empty_rule;
+// Nonterminals that occur in some derivation of a string of tokens from the
+// goal: they derive tokens, and so does everything around them.
+std::vector<char> useful;
+
+bool productive(int sym) { return yield_length[sym] < INF; }
+
+// Whether every symbol from `item` to the end of its rule derives tokens.
+bool productive_rest(int item) {
+    for (int i = item; ritem[i] >= 0; i++)
+        if (!productive(ritem[i])) return false;
+    return true;
+}
 
 bool in_first(int sym, int t) {
     if (sym < start_symbol) return sym == t;
@@ -113,6 +125,26 @@ void compute_grammar_facts() {
                 yield_length[rlhs[r]] = static_cast<int>(len);
                 yield_rule[rlhs[r]] = r;
                 changed = true;
+            }
+        }
+    }
+
+    useful.assign(nsyms, 0);
+    if (productive(ritem[1])) {
+        std::vector<int> stack = {ritem[1]};
+        useful[ritem[1]] = 1;
+        while (!stack.empty()) {
+            int a = stack.back();
+            stack.pop_back();
+            for (short *r = derives[a]; *r > 0; r++) {
+                if (!productive_rest(rrhs[*r])) continue;
+                for (int i = rrhs[*r]; ritem[i] >= 0; i++) {
+                    int x = ritem[i];
+                    if (x >= start_symbol && !useful[x]) {
+                        useful[x] = 1;
+                        stack.push_back(x);
+                    }
+                }
             }
         }
     }
@@ -267,6 +299,7 @@ void free_graph() {
     std::vector<int>().swap(yield_length);
     std::vector<int>().swap(yield_rule);
     std::vector<int>().swap(empty_rule);
+    std::vector<char>().swap(useful);
 }
 
 // ------------------------------------------------------------ derivations
@@ -478,8 +511,9 @@ std::string input_text(const std::vector<int> &y) {
         int sym = stack.back();
         stack.pop_back();
         if (sym == 0) continue;
-        if (sym >= start_symbol && yield_rule[sym] != 0) {
+        if (sym >= start_symbol) {
             int r = yield_rule[sym];
+            if (r == 0) return std::string("none (") + symbol_name[sym] + " derives no string of tokens)";
             for (int i = rrhs[r + 1] - 2; i >= rrhs[r]; i--) stack.push_back(ritem[i]);
             continue;
         }
@@ -511,8 +545,8 @@ struct PathSearch {
 };
 PathSearch ps;
 
-std::vector<int32_t> find_path(const std::vector<int32_t> &targets, int owed,
-                               const std::vector<int> *states = nullptr) {
+std::vector<int32_t> find_path_in(const std::vector<int32_t> &targets, int owed,
+                                  const std::vector<int> *states, bool productive_only) {
     // A node is (position in `states`, state-item, flag); without `states`
     // the position is always 0 and every state-item has a place.
     std::vector<size_t> offs;
@@ -580,6 +614,7 @@ std::vector<int32_t> find_path(const std::vector<int32_t> &targets, int owed,
         int item = si_item[n.si];
         int r = item_rule[item];
         if (item != rrhs[r]) {
+            if (productive_only && !productive(ritem[item - 1])) continue;
             if (states != nullptr) {
                 if (n.k == 0) continue;
                 int p = (*states)[n.k - 1];
@@ -602,6 +637,7 @@ std::vector<int32_t> find_path(const std::vector<int32_t> &targets, int owed,
                 if (f == 0) continue;
                 if (f == 1) o = 0;
             }
+            if (productive_only && !productive_rest(si_item[*q] + 1)) continue;
             visit({n.k, *q, o}, ni);
         }
     }
@@ -615,6 +651,16 @@ std::vector<int32_t> find_path(const std::vector<int32_t> &targets, int owed,
         if (p < 0) break;
         i = static_cast<size_t>(p);
     }
+    return path;
+}
+
+// A path whose symbols all derive tokens where there is one, so that its
+// example has an input (`live` says so); otherwise any.
+std::vector<int32_t> find_path(const std::vector<int32_t> &targets, int owed,
+                               const std::vector<int> *states = nullptr, bool *live = nullptr) {
+    std::vector<int32_t> path = find_path_in(targets, owed, states, true);
+    if (live != nullptr) *live = !path.empty();
+    if (path.empty()) path = find_path_in(targets, owed, states, false);
     return path;
 }
 
@@ -707,12 +753,37 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, std::vector<int
 // ------------------------------------------------------------ LR(1) check
 
 // note [merge check]: whether a canonical LR(1) state with the core of
-// state s has token t in the lookaheads of both reduce items.  Lookaheads
-// propagate token by token, so the LR(1) states are built with one bit per
-// item (has t or not); those states are exactly the canonical ones seen
-// through t.  Only states that can reach s are built.  Returns 1 when such
-// a state exists, 0 when none does, -1 when the bounds stopped the check.
-int lr1_conflict(int s, int t, int32_t ra, int32_t rb, size_t limit, Clock::time_point deadline) {
+// state s has the conflict on token t: both reduce items with t in their
+// lookaheads, or the reduce item with t and a shift item.  Lookaheads
+// propagate token by token, so the LR(1) states are built with one mark per
+// item: 0 when the item is not in the canonical state at all (no lookahead
+// reaches it: a symbol that derives no string of tokens stands before every
+// one), 1 when it is there without t, 2 when it has t.  Those states are
+// exactly the canonical ones seen through t.  Only states that can reach s
+// are built.
+enum Lr1 { LR1_CONFLICT, LR1_MERGED, LR1_ABSENT, LR1_UNKNOWN };
+
+// Whether some lookahead reaches the rules entered at the symbol after the
+// dot of `item`'s predecessor: what follows can begin with a token or
+// derive the empty string.
+bool passes_lookahead(int item) {
+    for (int i = item; ritem[i] >= 0; i++) {
+        int s = ritem[i];
+        if (s < start_symbol) return true;
+        const uint32_t *row = &first_set[static_cast<size_t>(s - start_symbol) * tset];
+        for (int w = 0; w < tset; w++)
+            if (row[w] != 0) return true;
+        if (!nullable[s]) return false;
+    }
+    return true;
+}
+
+// LR1_CONFLICT when some canonical state has the conflict; LR1_MERGED when
+// none does but each of the two items has its part of it in some state
+// (the conflict comes from merging them); LR1_ABSENT when one of the two
+// never has it; LR1_UNKNOWN when the bounds stopped the check.
+Lr1 lr1_conflict(int s, int t, const std::vector<int32_t> &others, bool rr, int32_t red, size_t limit,
+                 Clock::time_point deadline) {
     std::vector<char> reaches(nstates, 0);
     std::vector<int> stack = {s};
     reaches[s] = 1;
@@ -725,62 +796,72 @@ int lr1_conflict(int s, int t, int32_t ra, int32_t rb, size_t limit, Clock::time
                 stack.push_back(pred_list[j]);
             }
     }
-    if (!reaches[0]) return 0;
+    if (!reaches[0]) return LR1_ABSENT;
 
-    // A state is its core and the bits of its kernel items, as a string.
-    std::unordered_map<std::string, int> seen;
+    // A state is its core and the marks of its kernel items, as a string.
+    std::unordered_set<std::string> seen;
     std::deque<std::pair<int, std::string>> queue;
-    auto add = [&](int c, std::string bits) {
-        std::string key = std::to_string(c) + ':' + bits;
-        if (seen.count(key)) return;
-        seen.emplace(key, 0);
-        queue.emplace_back(c, std::move(bits));
+    auto add = [&](int c, std::string marks) {
+        std::string key = std::to_string(c) + ':' + marks;
+        if (!seen.insert(key).second) return;
+        queue.emplace_back(c, std::move(marks));
     };
-    add(0, std::string(1, t == 0 ? '1' : '0'));
-    std::vector<char> bits;
+    add(0, std::string(1, t == 0 ? '2' : '1'));
+    std::vector<char> mark;
+    bool red_part = false, other_part = false;
     while (!queue.empty()) {
-        if (seen.size() > limit || Clock::now() > deadline) return -1;
+        if (seen.size() > limit || Clock::now() > deadline) return LR1_UNKNOWN;
         int c = queue.front().first;
-        std::string kbits = std::move(queue.front().second);
+        std::string kmarks = std::move(queue.front().second);
         queue.pop_front();
         core *cs = state_table[c];
         int32_t base = si_base[c], n = si_base[c + 1] - base;
-        bits.assign(n, 0);
-        for (int i = 0; i < cs->nitems; i++)
-            if (kbits[i] == '1') bits[find_si(c, cs->items[i]) - base] = 1;
+        mark.assign(n, 0);
+        for (int i = 0; i < cs->nitems; i++) mark[find_si(c, cs->items[i]) - base] = kmarks[i] - '0';
         for (bool changed = true; changed;) {
             changed = false;
             for (int32_t j = 0; j < n; j++) {
+                if (mark[j] == 0) continue;
                 int item = si_item[base + j];
                 int b = ritem[item];
-                if (b < start_symbol) continue;
+                if (b < start_symbol || !passes_lookahead(item + 1)) continue;
                 int f = suffix_first(item + 1, t);
-                if (!(f == 1 || (f == 2 && bits[j]))) continue;
+                char m = f == 1 || (f == 2 && mark[j] == 2) ? 2 : 1;
                 for (short *r = derives[b]; *r > 0; r++) {
                     int32_t x = find_si(c, rrhs[*r]) - base;
-                    if (!bits[x]) {
-                        bits[x] = 1;
+                    if (mark[x] < m) {
+                        mark[x] = m;
                         changed = true;
                     }
                 }
             }
         }
-        if (c == s && bits[ra - base] && bits[rb - base]) return 1;
+        if (c == s) {
+            bool r_here = mark[red - base] == 2, o_here = false;
+            for (int32_t o : others) o_here = o_here || (rr ? mark[o - base] == 2 : mark[o - base] != 0);
+            if (r_here && o_here) return LR1_CONFLICT;
+            red_part = red_part || r_here;
+            other_part = other_part || o_here;
+        }
         shifts *sp = shift_table[c];
         if (sp == nullptr) continue;
         for (int i = 0; i < sp->nshifts; i++) {
             int d = sp->shift[i];
             if (!reaches[d]) continue;
             core *ds = state_table[d];
-            std::string nb(ds->nitems, '0');
+            std::string nm(ds->nitems, '0');
+            bool any = false;
             for (int k = 0; k < ds->nitems; k++) {
                 int32_t from = find_si(c, ds->items[k] - 1);
-                if (from != NONE && bits[from - base]) nb[k] = '1';
+                if (from != NONE && mark[from - base] != 0) {
+                    nm[k] = static_cast<char>('0' + mark[from - base]);
+                    any = true;
+                }
             }
-            add(d, std::move(nb));
+            if (any) add(d, std::move(nm));
         }
     }
-    return 0;
+    return red_part && other_part ? LR1_MERGED : LR1_ABSENT;
 }
 
 // ------------------------------------------------------------ unifying search
@@ -974,7 +1055,16 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
         load(top.second, w);
 
         int32_t last[2] = {w.l[0].back(), w.l[1].back()};
-        int p = complete(last[0]) ? 0 : complete(last[1]) ? 1 : -1;
+        // Of two parsers that must reduce, the one with more derivations
+        // still apart goes first, so that both meet at the lowest common
+        // symbol.
+        int p = -1;
+        if (complete(last[0]) && complete(last[1]))
+            p = w.d[1].size() > w.d[0].size() ? 1 : 0;
+        else if (complete(last[0]))
+            p = 0;
+        else if (complete(last[1]))
+            p = 1;
         if (p >= 0) {
             int q = 1 - p;
             int32_t si = last[p];
@@ -1014,7 +1104,7 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
                     collect_yield(n.d[0][0], y0);
                     collect_yield(n.d[1][0], y1);
                     TARN_ASSERT(y0 == y1);
-                    if (all_productive(y0)) {
+                    if (all_productive(y0) && useful[nodes[n.d[0][0]].sym]) {
                         out.kind = Outcome::FOUND;
                         out.tree[0] = n.d[0][0];
                         out.tree[1] = n.d[1][0];
@@ -1319,37 +1409,43 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         // The non-unifying part: a shortest input to the conflict state after
         // which the token can follow the reduction, and the other item along
         // the same states where possible.
-        std::vector<int32_t> path_red = find_path({red}, t);
+        bool live_red = false, live_other = false;
+        std::vector<int32_t> path_red = find_path({red}, t, nullptr, &live_red);
         TARN_ASSERT(!path_red.empty());
         std::vector<int> states = path_states(path_red);
-        std::vector<int32_t> path_other = find_path(others, c.rr ? t : -1, &states);
-        bool merge = false;
-        bool time_left = Clock::now() < total_deadline;
-        if (c.rr && path_other.empty()) {
+        std::vector<int32_t> path_other = find_path(others, c.rr ? t : -1, &states, &live_other);
+        // Two paths through the same states whose symbols all derive tokens
+        // prove the conflict in the canonical LR(1) automaton; otherwise the
+        // check of note [merge check] decides.
+        Lr1 lr1 = LR1_CONFLICT;
+        if (!(live_red && live_other && !path_other.empty())) {
             Clock::time_point deadline = std::min(
                 total_deadline,
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(opts.conflict_secs)));
-            int genuine = lr1_conflict(s, t, others[0], red, 200000, deadline);
-            if (genuine == 0) {
-                merge = true;
-            } else {
-                std::vector<int32_t> pa, pb;
-                if (find_joint_paths(others[0], red, t, 2000000, pa, pb)) {
-                    path_other = pa;
-                    path_red = pb;
-                }
+            lr1 = lr1_conflict(s, t, others, c.rr, red, 200000, deadline);
+        }
+        bool merge = c.rr && lr1 == LR1_MERGED;
+        bool absent = lr1 == LR1_ABSENT || (!c.rr && lr1 == LR1_MERGED);
+        if (c.rr && path_other.empty() && !merge && !absent) {
+            std::vector<int32_t> pa, pb;
+            if (find_joint_paths(others[0], red, t, 2000000, pa, pb)) {
+                path_other = pa;
+                path_red = pb;
             }
-            if (path_other.empty()) path_other = find_path(others, t);
         }
         if (path_other.empty()) path_other = find_path(others, c.rr ? t : -1);
         TARN_ASSERT(!path_other.empty());
+        bool time_left = Clock::now() < total_deadline;
 
         // The verdict.
         Outcome found;
         std::string verdict;
         if (merge) {
             verdict = "LALR merge";
+        } else if (absent) {
+            verdict = "not shown ambiguous (no canonical LR(1) state has the conflict: it comes from symbols "
+                      "that derive no string of tokens)";
         } else if (!time_left || Clock::now() >= total_deadline) {
             verdict = "not shown ambiguous (total time limit reached)";
         } else {

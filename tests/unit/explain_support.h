@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "explain.h"
+#include "lalr.h"
 #include "main.h"
 #include "mkpar.h"
 #include "reader.h"
@@ -20,12 +22,85 @@
 
 namespace explain_test {
 
+// A rule as the packed grammar has it: internal number, left side, right side.
+struct Rule {
+    int number;
+    std::string lhs;
+    std::vector<std::string> rhs;
+};
+
 struct Explained {
     int status = -1;
     std::string out;  // what the explainer wrote
     std::string err;  // the child's standard error
     int sr = 0, rr = 0;
+    std::vector<Rule> rules;                               // rules 2 .. nrules-1
+    std::vector<std::vector<std::pair<int, int>>> kernels;  // by state: (rule, dot)
+    std::vector<int> conflicts;                            // by state: counted conflicts
+    std::vector<std::map<std::string, int>> gotos;         // by state: symbol -> state
 };
+
+// Tables of the tool's run, written by the child as lines of words:
+// "R number lhs rhs...", "K state rule dot rule dot ...", "C state count",
+// "G state symbol target" and "T sr rr".
+inline std::string dump_run() {
+    std::ostringstream o;
+    for (int r = 2; r < nrules; r++) {
+        o << "R " << r << ' ' << symbol_name[rlhs[r]];
+        for (int i = rrhs[r]; ritem[i] >= 0; i++) o << ' ' << symbol_name[ritem[i]];
+        o << '\n';
+    }
+    for (int s = 0; s < nstates; s++) {
+        o << "K " << s;
+        for (int k = 0; k < state_table[s]->nitems; k++) {
+            int item = state_table[s]->items[k], end = item;
+            while (ritem[end] >= 0) end++;
+            int r = -ritem[end];
+            o << ' ' << r << ' ' << item - rrhs[r];
+        }
+        o << "\nC " << s << ' ' << SRconflicts[s] + RRconflicts[s] << '\n';
+        if (shift_table[s] != nullptr)
+            for (int i = 0; i < shift_table[s]->nshifts; i++) {
+                int to = shift_table[s]->shift[i];
+                o << "G " << s << ' ' << symbol_name[accessing_symbol[to]] << ' ' << to << '\n';
+            }
+    }
+    o << "T " << SRtotal << ' ' << RRtotal << '\n';
+    return o.str();
+}
+
+inline void parse_run(const std::string &text, Explained &e) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::string tag;
+        l >> tag;
+        if (tag == "R") {
+            Rule r;
+            l >> r.number >> r.lhs;
+            for (std::string w; l >> w;) r.rhs.push_back(w);
+            e.rules.push_back(r);
+        } else if (tag == "K") {
+            int s;
+            l >> s;
+            e.kernels.resize(s + 1);
+            for (int r, d; l >> r >> d;) e.kernels[s].push_back({r, d});
+        } else if (tag == "C") {
+            int s, n;
+            l >> s >> n;
+            e.conflicts.resize(s + 1);
+            e.conflicts[s] = n;
+        } else if (tag == "G") {
+            int s, to;
+            std::string sym;
+            l >> s >> sym >> to;
+            if (static_cast<int>(e.gotos.size()) <= s) e.gotos.resize(s + 1);
+            e.gotos[s][sym] = to;
+        } else if (tag == "T") {
+            l >> e.sr >> e.rr;
+        }
+    }
+}
 
 // `grammar` is written to gram.y in a fresh directory, which is the child's
 // working directory and TMPDIR.
@@ -48,16 +123,13 @@ inline Explained explain(const std::string &grammar, const explain_options &opts
         FILE *f = fopen(result.c_str(), "w");
         explain_conflicts(f, opts);
         fclose(f);
-        tarn_test::write_file(counts, std::to_string(SRtotal) + " " + std::to_string(RRtotal));
+        tarn_test::write_file(counts, dump_run());
     });
     Explained e;
     e.status = run.returned ? 0 : run.status;
     e.err = run.err;
     if (tarn_test::file_exists(result)) e.out = tarn_test::read_file(result);
-    if (tarn_test::file_exists(counts)) {
-        std::istringstream in(tarn_test::read_file(counts));
-        in >> e.sr >> e.rr;
-    }
+    if (tarn_test::file_exists(counts)) parse_run(tarn_test::read_file(counts), e);
     return e;
 }
 

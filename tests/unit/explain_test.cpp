@@ -1,0 +1,795 @@
+// The conflict explainer, checked rather than only printed: every verdict of
+// a set of classic grammars, the derivations of every block (valid rules of
+// the grammar that yield exactly the example), the inputs of -x fed to the
+// parser tarn generates, and on random grammars: one block per counted
+// conflict, two parse trees for every ambiguous example (counted by a small
+// independent parser), every "LALR merge" verdict against a canonical LR(1)
+// construction, and identical output on repeated runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "explain_support.h"
+
+using namespace explain_test;
+
+namespace {
+
+std::vector<std::string> words_of(const std::string &text) {
+    std::vector<std::string> w;
+    std::istringstream in(text);
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+// ------------------------------------------------------------ the output
+
+struct Block {
+    int state = -1;
+    std::string kind, token, first_action;
+    int reduce_rule = -1;  // as the report numbers rules
+    bool settled = false;
+    std::string verdict;
+    std::vector<std::pair<std::string, std::string>> lines;  // label, text, in order
+
+    std::vector<std::string> all(const std::string &label) const {
+        std::vector<std::string> v;
+        for (const auto &l : lines)
+            if (l.first == label) v.push_back(l.second);
+        return v;
+    }
+    std::string one(const std::string &label) const {
+        auto v = all(label);
+        return v.size() == 1 ? v[0] : "<" + std::to_string(v.size()) + " lines " + label + ">";
+    }
+};
+
+struct Report {
+    std::vector<Block> blocks;
+    std::string summary;
+    std::string bad;  // lines that fit no form
+};
+
+Report parse_report(const std::string &out) {
+    static const std::regex head(
+        R"(^gram\.y:(\d+): state (\d+): (shift/reduce|reduce/reduce) conflict on (\S+) \(([^,]+), reduce (\d+)\)(, settled by precedence)?$)");
+    Report r;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (line.empty()) continue;
+        if (std::regex_match(line, m, head)) {
+            Block b;
+            b.state = std::stoi(m[2]);
+            b.kind = m[3];
+            b.token = m[4];
+            b.first_action = m[5];
+            b.reduce_rule = std::stoi(m[6]);
+            b.settled = m[7].matched;
+            r.blocks.push_back(b);
+        } else if (line.rfind("summary: ", 0) == 0) {
+            r.summary = line;
+        } else if (line.rfind("  ", 0) == 0 && !r.blocks.empty() && line.find(':') != std::string::npos) {
+            size_t colon = line.find(':');
+            std::string label = line.substr(2, colon - 2);
+            size_t start = line.find_first_not_of(' ', colon + 1);
+            std::string text = start == std::string::npos ? "" : line.substr(start);
+            if (label == "verdict")
+                r.blocks.back().verdict = text;
+            else
+                r.blocks.back().lines.push_back({label, text});
+        } else {
+            r.bad += line + "\n";
+        }
+    }
+    return r;
+}
+
+// ------------------------------------------------------------ derivations
+
+struct Tree {
+    std::string sym;
+    bool node = false;
+    std::vector<Tree> kids;
+};
+
+bool parse_tree(const std::vector<std::string> &w, size_t &i, Tree &t) {
+    if (i >= w.size() || w[i] == "]" || w[i] == "::=[") return false;
+    t.sym = w[i++];
+    if (i < w.size() && w[i] == "::=[") {
+        t.node = true;
+        i++;
+        while (i < w.size() && w[i] != "]") {
+            Tree k;
+            if (!parse_tree(w, i, k)) return false;
+            t.kids.push_back(k);
+        }
+        if (i == w.size()) return false;
+        i++;
+    }
+    return true;
+}
+
+// Checks that every node is a rule of the grammar and collects the leaves
+// (the conflict point "." included).  Returns what is wrong, or "".
+std::string check_tree(const Tree &t, const std::vector<Rule> &rules, std::vector<std::string> &leaves) {
+    if (!t.node) {
+        leaves.push_back(t.sym);
+        return "";
+    }
+    std::vector<std::string> rhs;
+    for (const Tree &k : t.kids) {
+        if (!k.node && k.sym == ".") {
+            leaves.push_back(".");
+            continue;
+        }
+        rhs.push_back(k.sym);
+        std::string why = check_tree(k, rules, leaves);
+        if (!why.empty()) return why;
+    }
+    for (const Rule &r : rules)
+        if (r.lhs == t.sym && r.rhs == rhs) return "";
+    std::string text = t.sym + " :";
+    for (const auto &s : rhs) text += " " + s;
+    return "no rule " + text;
+}
+
+// A derivation line must be a valid derivation of `root` (when given) that
+// yields exactly `example`.
+// A long derivation is cut to the part below the common top of both,
+// between "... " and " ...": that part must be valid and yield a stretch of
+// the example.
+std::string check_derivation(const std::string &line, const std::string &example,
+                             const std::vector<Rule> &rules, const std::string &root = "") {
+    std::vector<std::string> w = words_of(line);
+    if (w.size() > 2 && w.front() == "..." && w.back() == "...") {
+        w = std::vector<std::string>(w.begin() + 1, w.end() - 1);
+        size_t i = 0;
+        Tree t;
+        if (!parse_tree(w, i, t) || i != w.size() || !t.node) return "unreadable derivation: " + line;
+        std::vector<std::string> leaves;
+        std::string why = check_tree(t, rules, leaves);
+        if (!why.empty()) return why + " in " + line;
+        std::vector<std::string> ex = words_of(example);
+        if (std::search(ex.begin(), ex.end(), leaves.begin(), leaves.end()) == ex.end())
+            return "derivation " + line + " yields no part of " + example;
+        return "";
+    }
+    size_t i = 0;
+    Tree t;
+    if (!parse_tree(w, i, t) || i != w.size()) return "unreadable derivation: " + line;
+    if (!t.node) return "derivation without a rule: " + line;
+    if (!root.empty() && t.sym != root) return "derivation from " + t.sym + ", not " + root;
+    std::vector<std::string> leaves;
+    std::string why = check_tree(t, rules, leaves);
+    if (!why.empty()) return why + " in " + line;
+    if (leaves != words_of(example)) return "derivation " + line + " does not yield " + example;
+    return "";
+}
+
+// ------------------------------------------------------------ parse trees
+
+// The number of parse trees of `tokens` from `goal`, saturated at 2: counts
+// by span, to a fixed point, so that cycles and empty rules need no care
+// (a cycle with one tree has infinitely many, which saturates).
+int count_trees(const std::vector<Rule> &rules, const std::string &goal, const std::vector<std::string> &tokens) {
+    std::set<std::string> nonterminals;
+    for (const Rule &r : rules) nonterminals.insert(r.lhs);
+    const int n = static_cast<int>(tokens.size());
+    auto sat = [](int x) { return x > 2 ? 2 : x; };
+    std::map<std::string, std::vector<int>> count;  // nonterminal -> (n+1)^2 spans
+    for (const auto &a : nonterminals) count[a].assign((n + 1) * (n + 1), 0);
+    auto span = [&](const std::string &sym, int i, int j) {
+        if (!nonterminals.count(sym)) return j == i + 1 && tokens[i] == sym ? 1 : 0;
+        return count[sym][i * (n + 1) + j];
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto &a : nonterminals) {
+            std::vector<int> total((n + 1) * (n + 1), 0);
+            for (const Rule &r : rules) {
+                if (r.number == 2 || r.lhs != a) continue;
+                // prefix[i][j]: ways the symbols so far derive tokens i .. j.
+                std::vector<int> prefix((n + 1) * (n + 1), 0);
+                for (int i = 0; i <= n; i++) prefix[i * (n + 1) + i] = 1;
+                for (const std::string &sym : r.rhs) {
+                    std::vector<int> next((n + 1) * (n + 1), 0);
+                    for (int i = 0; i <= n; i++)
+                        for (int k = i; k <= n; k++) {
+                            int p = prefix[i * (n + 1) + k];
+                            if (p == 0) continue;
+                            for (int j = k; j <= n; j++) {
+                                int c = span(sym, k, j);
+                                if (c) next[i * (n + 1) + j] = sat(next[i * (n + 1) + j] + p * c);
+                            }
+                        }
+                    prefix.swap(next);
+                }
+                for (size_t x = 0; x < total.size(); x++) total[x] = sat(total[x] + prefix[x]);
+            }
+            if (total != count[a]) {
+                count[a] = total;
+                changed = true;
+            }
+        }
+    }
+    return span(goal, 0, n);
+}
+
+// The symbols that derive some string of tokens.
+std::set<std::string> productive(const std::vector<Rule> &rules) {
+    std::set<std::string> nonterminals, yes;
+    for (const Rule &r : rules) nonterminals.insert(r.lhs);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Rule &r : rules) {
+            bool all = true;
+            for (const std::string &s : r.rhs) all = all && (!nonterminals.count(s) || yes.count(s));
+            if (all && yes.insert(r.lhs).second) changed = true;
+        }
+    }
+    return yes;
+}
+
+// ------------------------------------------------------------ canonical LR(1)
+
+// The canonical LR(1) automaton of the grammar, built from items with one
+// lookahead token each.  Each state is filed under the state of tarn's
+// automaton that the same symbols lead to (its transitions only name the
+// states; the items and lookaheads are computed here).
+struct Canonical {
+    using Item = std::tuple<int, int, std::string>;  // rule, dot, lookahead
+    using State = std::set<Item>;
+    std::map<int, std::vector<State>> by_state;
+    std::map<int, const Rule *> by_number;
+
+    explicit Canonical(const Explained &e) {
+        std::set<std::string> nonterminals;
+        for (const Rule &r : e.rules) {
+            by_number[r.number] = &r;
+            nonterminals.insert(r.lhs);
+        }
+        std::set<std::string> nullable;
+        std::map<std::string, std::set<std::string>> first;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Rule &r : e.rules) {
+                bool all = true;
+                for (const std::string &x : r.rhs) {
+                    size_t before = first[r.lhs].size();
+                    if (nonterminals.count(x))
+                        first[r.lhs].insert(first[x].begin(), first[x].end());
+                    else
+                        first[r.lhs].insert(x);
+                    if (first[r.lhs].size() != before) changed = true;
+                    if (!nonterminals.count(x) || !nullable.count(x)) {
+                        all = false;
+                        break;
+                    }
+                }
+                if (all && nullable.insert(r.lhs).second) changed = true;
+            }
+        }
+        auto close = [&](State st) {
+            std::vector<Item> work(st.begin(), st.end());
+            while (!work.empty()) {
+                auto [r, d, la] = work.back();
+                work.pop_back();
+                const Rule &rule = *by_number[r];
+                if (d >= static_cast<int>(rule.rhs.size()) || !nonterminals.count(rule.rhs[d])) continue;
+                std::set<std::string> follow;
+                bool rest_nullable = true;
+                for (size_t k = d + 1; k < rule.rhs.size() && rest_nullable; k++) {
+                    const std::string &y = rule.rhs[k];
+                    if (nonterminals.count(y)) {
+                        follow.insert(first[y].begin(), first[y].end());
+                        rest_nullable = nullable.count(y) > 0;
+                    } else {
+                        follow.insert(y);
+                        rest_nullable = false;
+                    }
+                }
+                if (rest_nullable) follow.insert(la);
+                for (const Rule &b : e.rules)
+                    if (b.lhs == rule.rhs[d])
+                        for (const std::string &f : follow)
+                            if (st.insert(Item{b.number, 0, f}).second) work.push_back(Item{b.number, 0, f});
+            }
+            return st;
+        };
+        std::set<std::pair<int, State>> seen;
+        std::vector<std::pair<int, State>> queue = {{0, close({Item{2, 0, "$end"}})}};
+        seen.insert(queue[0]);
+        for (size_t q = 0; q < queue.size(); q++) {
+            const auto [lr0, st] = queue[q];
+            by_state[lr0].push_back(st);
+            std::map<std::string, State> next;
+            for (const auto &[r, d, la] : st) {
+                const Rule &rule = *by_number[r];
+                if (d < static_cast<int>(rule.rhs.size()) && rule.rhs[d] != "$end")
+                    next[rule.rhs[d]].insert(Item{r, d + 1, la});
+            }
+            for (auto &[sym, kernel] : next) {
+                auto to = e.gotos.size() > static_cast<size_t>(lr0) ? e.gotos[lr0].find(sym) : e.gotos[0].end();
+                if (e.gotos.size() <= static_cast<size_t>(lr0) || to == e.gotos[lr0].end()) {
+                    missing = true;
+                    continue;
+                }
+                std::pair<int, State> c{to->second, close(kernel)};
+                if (seen.insert(c).second) queue.push_back(c);
+            }
+        }
+    }
+
+    // Whether a state has the reduction by rule `red` on `token`; with
+    // `other` > 0 that of rule `other` too, otherwise a shift of `token`.
+    // `part` tells whether some state has each of the two at all.
+    bool has_conflict(int lr0, int red, int other, const std::string &token, bool part[2]) const {
+        part[0] = part[1] = false;
+        auto it = by_state.find(lr0);
+        if (it == by_state.end()) return false;
+        auto reduces = [&](const State &st, int r) {
+            return st.count(Item{r, static_cast<int>(by_number.at(r)->rhs.size()), token}) > 0;
+        };
+        bool both = false;
+        for (const State &st : it->second) {
+            bool here[2] = {reduces(st, red), false};
+            if (other > 0) {
+                here[1] = reduces(st, other);
+            } else {
+                for (const auto &[r, d, la] : st) {
+                    const Rule &rule = *by_number.at(r);
+                    if (d < static_cast<int>(rule.rhs.size()) && rule.rhs[d] == token) here[1] = true;
+                }
+            }
+            part[0] = part[0] || here[0];
+            part[1] = part[1] || here[1];
+            both = both || (here[0] && here[1]);
+        }
+        return both;
+    }
+
+    bool missing = false;  // a transition tarn's automaton does not have
+};
+
+// ------------------------------------------------------------ checks of a run
+
+std::string goal_of(const Explained &e) {
+    for (const Rule &r : e.rules)
+        if (r.number == 2) return r.rhs[0];
+    return "";
+}
+
+const std::string kAbsent =
+    "not shown ambiguous (no canonical LR(1) state has the conflict: it comes from symbols that derive no "
+    "string of tokens)";
+
+// Everything that must hold of any run; returns the faults, one per line.
+std::string check_run(const Explained &e, bool with_inputs) {
+    std::ostringstream bad;
+    Report rep = parse_report(e.out);
+    if (!rep.bad.empty()) bad << "unexpected lines:\n" << rep.bad;
+    std::vector<int> blocks(e.conflicts.size(), 0);
+    int ambiguous = 0, merge = 0, unshown = 0;
+    const std::string goal = goal_of(e);
+    const Canonical lr1(e);
+    for (const Block &b : rep.blocks) {
+        if (b.settled) continue;
+        if (b.state < 0 || b.state >= static_cast<int>(blocks.size())) {
+            bad << "state " << b.state << " out of range\n";
+            continue;
+        }
+        blocks[b.state]++;
+        bool rr = b.kind == "reduce/reduce";
+        std::string other = rr ? b.first_action : b.first_action == "accept" ? "accept" : "shift";
+        std::string red = rr ? "reduce " + std::to_string(b.reduce_rule) : "reduce";
+        if (b.verdict == "ambiguous") {
+            ambiguous++;
+            std::string ex = b.one("example");
+            for (const std::string &label : {other, red}) {
+                std::string why = check_derivation(b.one(label), ex, e.rules);
+                if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
+            }
+            if (with_inputs) {
+                std::vector<std::string> input = words_of(b.one("input"));
+                if (b.one("input").rfind("none (", 0) == 0)
+                    bad << "state " << b.state << ": ambiguous example without an input\n";
+                else if (count_trees(e.rules, goal, input) < 2)
+                    bad << "state " << b.state << ": input " << b.one("input") << " has fewer than two parse trees\n";
+            }
+        } else {
+            if (b.verdict == "LALR merge")
+                merge++;
+            else if (b.verdict.rfind("not shown ambiguous (", 0) == 0)
+                unshown++;
+            else
+                bad << "state " << b.state << ": verdict " << b.verdict << "\n";
+            for (const std::string &label : {other, red}) {
+                // On the end marker the derivation starts at $accept, so
+                // that the marker shows.
+                std::string why = check_derivation(b.one(label), b.one(label + " example"), e.rules,
+                                                   b.token == "$end" ? "$accept" : goal);
+                if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
+            }
+            if (with_inputs)
+                for (const std::string &input : b.all("input")) {
+                    std::smatch m;
+                    static const std::regex none(R"(none \((\S+) derives no string of tokens\))");
+                    if (std::regex_match(input, m, none)) {
+                        if (productive(e.rules).count(m[1]))
+                            bad << "state " << b.state << ": " << m[1] << " does derive tokens\n";
+                    } else if (count_trees(e.rules, goal, words_of(input)) < 1) {
+                        bad << "state " << b.state << ": input " << input << " is not a sentence\n";
+                    }
+                }
+        }
+        // The verdicts that say the canonical LR(1) automaton has no such
+        // conflict, against one built here.
+        int ra = rr ? std::stoi(b.first_action.substr(7)) + 2 : 0, rb = b.reduce_rule + 2;
+        bool part[2];
+        bool genuine = lr1.has_conflict(b.state, rb, ra, b.token, part);
+        std::string want = genuine                          ? "some verdict that the conflict exists"
+                           : rr && part[0] && part[1]       ? "LALR merge"
+                                                            : kAbsent;
+        bool says_absent = b.verdict == "LALR merge" || b.verdict == kAbsent;
+        if (genuine ? says_absent : b.verdict != want)
+            bad << "state " << b.state << " on " << b.token << ": verdict " << b.verdict << ", want " << want
+                << "\n";
+    }
+    if (lr1.missing) bad << "the canonical LR(1) automaton has a transition that tarn's has not\n";
+    for (size_t s = 0; s < blocks.size(); s++)
+        if (blocks[s] != e.conflicts[s])
+            bad << "state " << s << ": " << blocks[s] << " blocks for " << e.conflicts[s] << " conflicts\n";
+    int n = e.sr + e.rr;
+    std::ostringstream summary;
+    summary << "summary: " << n << " conflict" << (n == 1 ? "" : "s") << ": " << ambiguous << " ambiguous, "
+            << merge << " LALR merge, " << unshown << " not shown ambiguous";
+    if (rep.summary != summary.str()) bad << "summary " << rep.summary << ", want " << summary.str() << "\n";
+    return bad.str();
+}
+
+// ------------------------------------------------------------ classic grammars
+
+TEST(Explain, DanglingElseBlockAsDesigned) {
+    Explained e = explain(
+        "%token IF THEN ELSE X E\n"
+        "%%\n"
+        "stmt : IF expr THEN stmt\n"
+        "     | IF expr THEN stmt ELSE stmt\n"
+        "     | X\n"
+        "     ;\n"
+        "expr : E ;\n");
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(e.out,
+              "gram.y:3: state 7: shift/reduce conflict on ELSE (shift 8, reduce 1)\n"
+              "  verdict: ambiguous\n"
+              "  example: IF expr THEN IF expr THEN stmt . ELSE stmt\n"
+              "  shift:   stmt ::=[ IF expr THEN stmt ::=[ IF expr THEN stmt . ELSE stmt ] ]\n"
+              "  reduce:  stmt ::=[ IF expr THEN stmt ::=[ IF expr THEN stmt . ] ELSE stmt ]\n"
+              "  chosen:  shift (a shift wins unless precedence decides)\n"
+              "\n"
+              "summary: 1 conflict: 1 ambiguous, 0 LALR merge, 0 not shown ambiguous\n");
+}
+
+struct Classic {
+    const char *name;
+    const char *grammar;
+    std::vector<std::string> verdicts;  // per block, in order
+};
+
+const Classic kClassics[] = {
+    {"dangling_else",
+     "%token IF THEN ELSE X E\n%%\nstmt : IF expr THEN stmt | IF expr THEN stmt ELSE stmt | X ;\nexpr : E ;\n",
+     {"ambiguous"}},
+    {"one_operator", "%token NUM PLUS\n%%\ne : e PLUS e | NUM ;\n", {"ambiguous"}},
+    {"two_operators", "%token NUM PLUS TIMES\n%%\ne : e PLUS e | e TIMES e | NUM ;\n",
+     {"ambiguous", "ambiguous", "ambiguous", "ambiguous"}},
+    {"nullable_competitors", "%token X\n%%\ns : a X | b X ;\na : ;\nb : ;\n", {"ambiguous"}},
+    {"lr1_not_lalr1",
+     "%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n",
+     {"LALR merge", "LALR merge"}},
+    {"two_tokens_of_lookahead", "%token A X Y Z\n%%\ns : a X Y | b X Z ;\na : A ;\nb : A ;\n",
+     {"not shown ambiguous (the search ended without a unifying example)"}},
+    {"more_lookahead_than_any_bound",
+     "%token A X Y Z\n%%\ns : a l Y | b l Z ;\nl : X l | X ;\na : A ;\nb : A ;\n",
+     {"not shown ambiguous (no unifying example within the length bound of the search)"}},
+    {"ambiguous_and_merged_in_one_grammar",
+     "%token A B C D E F\n%%\n"
+     "s : A x D | A y E | B x E | B y D | F u | F v ;\nx : C ;\ny : C ;\nu : C ;\nv : C ;\n",
+     {"LALR merge", "LALR merge", "ambiguous"}},
+};
+
+class ClassicGrammar : public testing::TestWithParam<Classic> {};
+
+TEST_P(ClassicGrammar, VerdictsAndDerivations) {
+    const Classic &c = GetParam();
+    explain_options o;
+    o.inputs = true;
+    Explained e = explain(c.grammar, o);
+    ASSERT_EQ(e.status, 0) << e.err;
+    Report rep = parse_report(e.out);
+    std::vector<std::string> verdicts;
+    for (const Block &b : rep.blocks) verdicts.push_back(b.verdict);
+    EXPECT_EQ(verdicts, c.verdicts) << e.out;
+    EXPECT_EQ(check_run(e, true), "") << e.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Explain, ClassicGrammar, testing::ValuesIn(kClassics),
+                         [](const testing::TestParamInfo<Classic> &info) { return info.param.name; });
+
+TEST(Explain, ReducedReadingsOfTheMergedContexts) {
+    Explained e = explain("%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n");
+    ASSERT_EQ(e.status, 0) << e.err;
+    Report rep = parse_report(e.out);
+    ASSERT_EQ(rep.blocks.size(), 2u) << e.out;
+    // Each rule is shown in a context where the token really follows it.
+    const Block &b = rep.blocks[0];
+    EXPECT_EQ(b.token, "D");
+    EXPECT_EQ(b.one("reduce 5 example"), "A C . D");
+    EXPECT_EQ(b.one("reduce 6 example"), "B C . D");
+}
+
+TEST(Explain, SettledConflictsOnlyWithAll) {
+    const char *g =
+        "%token NUM\n%left '+'\n%right '^'\n%nonassoc '<'\n%%\n"
+        "e : e '+' e | e '^' e | e '<' e | e '*' e | NUM ;\n";
+    Explained plain = explain(g);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    explain_options o;
+    o.all = true;
+    Explained all = explain(g, o);
+    ASSERT_EQ(all.status, 0) << all.err;
+    Report p = parse_report(plain.out), a = parse_report(all.out);
+    int counted = 0;
+    std::map<std::string, std::string> chosen;  // "state token" -> chosen
+    for (const Block &b : a.blocks) {
+        if (!b.settled) counted++;
+        chosen[std::to_string(b.state) + " " + b.token] = b.one("chosen");
+        EXPECT_EQ(b.verdict, "ambiguous") << b.state << " " << b.token;
+    }
+    EXPECT_EQ(static_cast<int>(p.blocks.size()), plain.sr + plain.rr);
+    EXPECT_EQ(counted, all.sr + all.rr);
+    EXPECT_GT(a.blocks.size(), p.blocks.size());
+    EXPECT_EQ(p.summary, a.summary);
+    // State 7 reduces e '+' e: each way precedence settles a conflict.
+    EXPECT_EQ(chosen["7 '+'"], "reduce 1 ('+' is left-associative)");
+    EXPECT_EQ(chosen["7 '^'"], "shift ('^' has a higher precedence than rule 1)");
+    EXPECT_EQ(chosen["8 '^'"], "shift ('^' is right-associative)");
+    EXPECT_EQ(chosen["8 '+'"], "reduce 2 (rule 2 has a higher precedence than '+')");
+    EXPECT_EQ(chosen["9 '<'"], "error ('<' is non-associative)");
+    EXPECT_EQ(chosen["7 '*'"], "shift (a shift wins unless precedence decides)");
+}
+
+TEST(Explain, IdenticalDerivationsNameTheirRules) {
+    Explained e = explain("%token X\n%%\ns : a ;\na : X\n  | X\n  ;\n");
+    ASSERT_EQ(e.status, 0) << e.err;
+    Report rep = parse_report(e.out);
+    ASSERT_EQ(rep.blocks.size(), 1u) << e.out;
+    const Block &b = rep.blocks[0];
+    EXPECT_EQ(b.verdict, "ambiguous");
+    EXPECT_EQ(b.one("reduce 2"), b.one("reduce 3"));
+    EXPECT_EQ(b.one("note"), "the derivations print alike: rule 2 (line 4) and rule 3 (line 5)");
+}
+
+TEST(Explain, RepeatedExampleNamesTheFirstState) {
+    // The same ambiguity of x reached through two different states.
+    Explained e = explain("%token A B C\n%%\ns : A x | B x ;\nx : y C | z C ;\ny : ;\nz : ;\n");
+    ASSERT_EQ(e.status, 0) << e.err;
+    Report rep = parse_report(e.out);
+    ASSERT_EQ(rep.blocks.size(), 2u) << e.out;
+    EXPECT_EQ(rep.blocks[0].one("example"), rep.blocks[1].one("example"));
+    EXPECT_TRUE(rep.blocks[0].all("note").empty());
+    EXPECT_EQ(rep.blocks[1].one("note"), "same example as state " + std::to_string(rep.blocks[0].state));
+}
+
+TEST(Explain, BoundsAreReportedAsTheReason) {
+    const char *g = "%token A X Y Z\n%%\ns : a l Y | b l Z ;\nl : l X | X | l l ;\na : A ;\nb : A ;\n";
+    explain_options o;
+    o.steps = 50;
+    Explained few = explain(g, o);
+    ASSERT_EQ(few.status, 0) << few.err;
+    for (const Block &b : parse_report(few.out).blocks)
+        if (b.verdict != "ambiguous")
+            EXPECT_EQ(b.verdict, "not shown ambiguous (step limit of 50 reached)") << few.out;
+    o.steps = 100000;
+    o.total_secs = 0;
+    Explained none = explain(g, o);
+    ASSERT_EQ(none.status, 0) << none.err;
+    Report rep = parse_report(none.out);
+    ASSERT_FALSE(rep.blocks.empty());
+    for (const Block &b : rep.blocks) EXPECT_EQ(b.verdict, "not shown ambiguous (total time limit reached)");
+    // The non-unifying part is still there, and right.
+    EXPECT_EQ(check_run(none, false), "") << none.out;
+}
+
+TEST(Explain, ProgressEveryTenConflicts) {
+    // Twelve operators without precedence: 144 conflicts.
+    std::string g = "%token NUM";
+    std::string rules = "e : NUM";
+    for (int i = 0; i < 12; i++) {
+        g += " OP" + std::to_string(i);
+        rules += " | e OP" + std::to_string(i) + " e";
+    }
+    Explained e = explain(g + "\n%%\n" + rules + " ;\n");
+    ASSERT_EQ(e.status, 0) << e.err;
+    ASSERT_EQ(e.sr, 144);
+    std::string want;
+    for (int i = 10; i <= 140; i += 10) want += "tarn-explain: " + std::to_string(i) + " of 144 conflicts explained\n";
+    EXPECT_NE(e.err.find(want), std::string::npos) << e.err;
+    EXPECT_EQ(check_run(e, false), "");
+}
+
+// ------------------------------------------------------------ -x inputs run
+
+std::string quote(const std::string &s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The parser tarn generates for `grammar` (tokens named only), with a lexer
+// that reads token names from the standard input, traced: for each -x input
+// the trace must reach the conflict state while the conflict token is the
+// next one.
+TEST(Explain, InputsReachTheConflictState) {
+    struct Case {
+        const char *grammar;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"%token IF THEN ELSE X E\n%%\nstmt : IF expr THEN stmt | IF expr THEN stmt ELSE stmt | X ;\nexpr : E ;\n",
+         {"IF", "THEN", "ELSE", "X", "E"}},
+        {"%token NUM PLUS TIMES\n%%\ne : e PLUS e | e TIMES e | NUM ;\n", {"NUM", "PLUS", "TIMES"}},
+        {"%token X\n%%\ns : a X | b X ;\na : ;\nb : ;\n", {"X"}},
+        {"%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n", {"A", "B", "C", "D", "E"}},
+        {"%token A X Y Z\n%%\ns : a X Y | b X Z ;\na : A ;\nb : A ;\n", {"A", "X", "Y", "Z"}},
+    };
+    const std::string cxx = tarn_test::cxx_compilers().front();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grammar);
+        explain_options o;
+        o.inputs = true;
+        Explained e = explain(c.grammar, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+
+        std::string lexer = "%%\n#include <cstdio>\n#include <cstring>\nstatic const struct { const char *name; int code; } names[] = {";
+        for (const std::string &t : c.tokens) lexer += "{\"" + t + "\", " + t + "}, ";
+        lexer +=
+            "};\n"
+            "int yylex() {\n"
+            "    char w[64];\n"
+            "    if (scanf(\"%63s\", w) != 1) return 0;\n"
+            "    for (const auto &n : names) if (strcmp(n.name, w) == 0) return n.code;\n"
+            "    return 256;\n"
+            "}\n"
+            "void yyerror(const char *) {}\n"
+            "int main() { yyParser p; p.yyparse(); return 0; }\n";
+        tarn_test::TempDir dir;
+        tarn_test::write_file(dir / "g.y",
+                              std::string("%{\nint yylex();\nvoid yyerror(const char *);\n%}\n%union { int ival; }\n") + c.grammar + lexer);
+        tarn_test::RunResult gen = tarn_test::run_tarn_in(dir.path(), {"g.y"});
+        ASSERT_EQ(gen.status, 0) << gen.err;
+        std::string out;
+        ASSERT_EQ(tarn_test::run_shell("cd " + quote(dir.path()) + " && " + cxx +
+                                           " -DYYDEBUG=1 -o parser y.tab.c 2>&1",
+                                       &out),
+                  0)
+            << out;
+
+        Report rep = parse_report(e.out);
+        int inputs = 0;
+        for (const Block &b : rep.blocks) {
+            for (const std::string &input : b.all("input")) {
+                inputs++;
+                SCOPED_TRACE(input);
+                tarn_test::write_file(dir / "input.txt", input + "\n");
+                ASSERT_EQ(tarn_test::run_shell("cd " + quote(dir.path()) +
+                                                   " && YYDEBUG=1 ./parser < input.txt 2>&1",
+                                               &out),
+                          0);
+                // Follow the trace: the state the parser is in, the tokens
+                // read, and whether the last one read still waits.
+                std::vector<std::string> tokens = words_of(input);
+                static const std::regex reading(R"(debug: state \d+, reading \d+ \((\S+)\))");
+                static const std::regex shifting(R"(debug: state \d+, shifting to state (\d+))");
+                static const std::regex go(R"(debug: after reduction, shifting from state \d+ to state (\d+))");
+                int state = 0;
+                size_t read = 0;
+                bool waiting = false;
+                std::string last;
+                bool reached = false;
+                auto check = [&] {
+                    std::string next = waiting ? last : read < tokens.size() ? tokens[read] : "end-of-file";
+                    std::string want = b.token == "$end" ? "end-of-file" : b.token;
+                    if (state == b.state && next == want) reached = true;
+                };
+                check();
+                std::istringstream trace(out);
+                for (std::string line; std::getline(trace, line);) {
+                    std::smatch m;
+                    if (std::regex_search(line, m, reading)) {
+                        read++;
+                        waiting = true;
+                        last = m[1];
+                    } else if (std::regex_search(line, m, shifting)) {
+                        state = std::stoi(m[1]);
+                        waiting = false;
+                    } else if (std::regex_search(line, m, go)) {
+                        state = std::stoi(m[1]);
+                    } else {
+                        continue;
+                    }
+                    check();
+                }
+                EXPECT_TRUE(reached) << "state " << b.state << " on " << b.token << "\n" << out;
+            }
+        }
+        EXPECT_GE(inputs, 1);
+    }
+}
+
+// ------------------------------------------------------------ random grammars
+
+std::string random_grammar(std::mt19937 &rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+    int ntok = 2 + pick(2), nnt = 2 + pick(3);
+    std::vector<std::string> toks, nts;
+    for (int i = 0; i < ntok; i++) toks.push_back(std::string(1, static_cast<char>('a' + i)));
+    for (int i = 0; i < nnt; i++) nts.push_back(std::string(1, static_cast<char>('S' + i)));
+    std::string g = "%token";
+    for (const auto &t : toks) g += " " + t;
+    g += "\n%%\n";
+    for (int i = 0; i < nnt; i++) {
+        g += nts[i] + " :";
+        int alts = 1 + pick(3);
+        for (int a = 0; a < alts; a++) {
+            if (a > 0) g += " |";
+            int len = pick(4);
+            for (int k = 0; k < len; k++) g += " " + (pick(2) ? toks[pick(ntok)] : nts[pick(nnt)]);
+        }
+        g += " ;\n";
+    }
+    return g;
+}
+
+TEST(Explain, RandomGrammars) {
+    std::mt19937 rng(20261222);
+    explain_options o;
+    o.inputs = true;
+    o.steps = 4000;
+    o.conflict_secs = 1000;
+    o.total_secs = 1000;
+    int with_conflicts = 0, ambiguous = 0, merge = 0;
+    for (int i = 0; i < 400; i++) {
+        std::string g = random_grammar(rng);
+        SCOPED_TRACE(g);
+        Explained e = explain(g, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        if (e.sr + e.rr == 0) continue;
+        with_conflicts++;
+        std::string faults = check_run(e, true);
+        ASSERT_EQ(faults, "") << e.out;
+        for (const Block &b : parse_report(e.out).blocks) {
+            ambiguous += b.verdict == "ambiguous";
+            merge += b.verdict == "LALR merge";
+        }
+        if (i % 8 == 0) {
+            Explained again = explain(g, o);
+            EXPECT_EQ(again.out, e.out);
+        }
+    }
+    // The sample must exercise the verdicts it checks.
+    EXPECT_GT(with_conflicts, 150);
+    EXPECT_GT(ambiguous, 100);
+    EXPECT_GT(merge, 0);
+}
+
+}  // namespace
