@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // An internal invariant that no input can break.  It stays in release builds
 // and prints the failed condition before aborting.
@@ -88,6 +90,18 @@ void dollar_warning(int a_lineno, int i);
 void default_action_warning();
 [[noreturn]] void undefined_goal(const char *s);
 void undefined_symbol_warning(const char *s);
+[[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
+void at_warning(int a_lineno, int i);
+[[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);
+[[noreturn]] void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
+                                              const char *s);
+[[noreturn]] void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr,
+                                        const char *tag);
+[[noreturn]] void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr,
+                                        const char *s);
+[[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
+[[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
+                                    const char *s);
 
 // ---------------------------------------------------------------- symtab
 enum { CLASS_UNKNOWN = 0, CLASS_TOKEN = 1, CLASS_NONTERMINAL = 2 };
@@ -114,6 +128,8 @@ extern bucket *last_symbol;
 int hash(const char *name);
 bucket *make_bucket(const char *name);
 bucket *lookup(const char *name);
+// The symbol of that name, or null; never creates one.
+bucket *find_symbol(const char *name);
 void create_symbol_table();
 void free_symbol_table();
 void free_symbols();
@@ -148,6 +164,32 @@ extern short *rprec;
 extern char *rassoc;
 extern char *name_pool;
 extern int name_pool_size;
+
+// What a grammar opts into for its generated parser.  Without these
+// declarations every one stays empty and the output is that of a plain
+// grammar.
+extern char locations_used;  // %locations
+// A %parse-param or %param declaration, on one line; its name is the last
+// identifier in it.
+struct parse_param {
+    std::string decl;
+    size_t name_at;
+    size_t name_len;
+    std::string name() const { return decl.substr(name_at, name_len); }
+};
+extern std::vector<parse_param> parse_params;
+// The parse parameters passed to yylex, in the order of their %lex-param or
+// %param declarations, as indices into parse_params.
+extern std::vector<int> lex_params;
+// The symbols that share one %destructor and one value type.  The code is
+// translated: $$ reads the value through yyvaluep, @$ the location through
+// yylocp.
+struct destructor_group {
+    int lineno;  // the line of the code's opening brace
+    std::string code;
+    std::vector<short> symbols;  // packed symbol numbers
+};
+extern std::vector<destructor_group> destructor_groups;
 
 void reader();
 void print_grammar();
