@@ -195,6 +195,10 @@ const std::vector<Case> destructor_cases = {
     {"a ; b ACCEPT c ;", "result 0, made 5, left 0, twice 0\n"},
     {"( a ACCEPT", "error: syntax error\nresult 1, made 3, left 0, twice 0\n"},
     {"a ABORT ABORT b ACCEPT ACCEPT", "result 0, made 5, left 0, twice 0\n"},
+    // YYERROR in an action that consumed its word: recovery starts below
+    // the rule's right side.
+    {"a ? ; b ;", "result 0, made 6, left 0, twice 0\n"},
+    {"( a ) c ? d ;", "result 0, made 8, left 0, twice 0\n"},
     // Stack overflow on a shift and on a goto, and the deepest that fits.
     {"( ( ( a b ) ) )", "error: tarn stack overflow\nresult 1, made 6, left 0, twice 0\n"},
     {"( ( ( ( a ) ) ) )", "error: tarn stack overflow\nresult 1, made 5, left 0, twice 0\n"},

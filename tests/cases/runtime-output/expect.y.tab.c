@@ -90,7 +90,7 @@ static const short yystos[] = {
 #define YYREJECT YYABORT
 #define YYACCEPT \
     do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; yydiscard(); goto yyaccept; } while (0)
-#define YYERROR goto yyerrlab
+#define YYERROR do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyerrlab; } while (0)
 Parser::Parser(Context *yyarg_ctx, int yyarg_depth) : ctx(yyarg_ctx), depth(yyarg_depth)
  {
     yydebug = 0;

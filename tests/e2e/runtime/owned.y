@@ -48,6 +48,7 @@ item  : WORD ';'              { $$ = $1; }
       | WORD ABORT ABORT      { $$ = $1; }
       | WORD ACCEPT           { take(book, $1, "consumed"); YYACCEPT; }
       | WORD ACCEPT ACCEPT    { $$ = $1; }
+      | WORD '?'              { take(book, $1, "consumed"); YYERROR; }
       | error ';'             { $$ = make(book); }
       ;
 mark  :                       { $$ = make(book); } ;
