@@ -323,4 +323,51 @@ INSTANTIATE_TEST_SUITE_P(
         return label(std::get<0>(info.param)) + "_" + std::get<1>(info.param).substr(3);
     });
 
+// ---------------------------------------------------------------------------
+// examples/interp: its script runs the sample, whose three mistakes are
+// reported by line and column; built with the sanitizers, the statements
+// skipped by recovery leak nothing.
+
+const std::string interp_dir = std::string(TARN_SOURCE_DIR) + "/examples/interp";
+const std::string interp_out = "Hello, world!\nn is 13\ndone after 14 steps\n";
+const std::string interp_err =
+    "sample.txt:7:16: cannot add a number and a string\n"
+    "sample.txt:8:15: syntax error\n"
+    "sample.txt:9:7: undefined variable nobody\n";
+
+TEST(InterpreterExample, ScriptRunsTheSample) {
+    TempDir dir;
+    std::string out;
+    int status = run_shell("(cd " + quote(dir.path()) + " && " + quote(interp_dir + "/run.sh") +
+                               " " + quote(TARN_BINARY) + " work 2>stderr.txt)",
+                           &out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out, interp_out);
+    EXPECT_EQ(read_file(dir / "stderr.txt"), interp_err);
+}
+
+class InterpreterBuild : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InterpreterBuild, ReportsByLineAndColumnWithoutLeaks) {
+    const std::string &cxx = GetParam();
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "interp", interp_dir + "/interp.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(
+        dir, cxx + " -std=c++11 -Wall -Wextra -pedantic-errors -Werror " + sanitizers(cxx) +
+                 " -I. -o interp -x c++ interp.tab.c -x none " + quote(interp_dir + "/main.cpp")));
+    write_file(dir / "sample.txt", read_file(interp_dir + "/sample.txt"));
+    std::string out;
+    int status = run_shell("(cd " + quote(dir.path()) +
+                               " && ASAN_OPTIONS=detect_leaks=1 ./interp sample.txt 2>stderr.txt)",
+                           &out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out, interp_out);
+    EXPECT_EQ(read_file(dir / "stderr.txt"), interp_err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, InterpreterBuild, ::testing::ValuesIn(compilers()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             return label(info.param);
+                         });
+
 }  // namespace
