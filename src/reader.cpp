@@ -113,14 +113,16 @@ struct destructor_target {
     kept_pos where;
 };
 
-static std::vector<destructor_decl> destructor_decls;
-static std::vector<destructor_target> destructor_targets;
+// The lists below hold copies of lines for diagnostics that may end the run;
+// they are never destroyed, so that the copies stay reachable up to the exit.
+static std::vector<destructor_decl> &destructor_decls = *new std::vector<destructor_decl>;
+static std::vector<destructor_target> &destructor_targets = *new std::vector<destructor_target>;
 // The %lex-param names waiting to be matched with parse parameters.
 struct lex_name {
     std::string name;
     kept_pos where;
 };
-static std::vector<lex_name> lex_names;
+static std::vector<lex_name> &lex_names = *new std::vector<lex_name>;
 
 // The unpacked rules.  pitem holds the right sides of the closed rules, each
 // ended by a null entry; the right side of the rule being read waits in rhs
