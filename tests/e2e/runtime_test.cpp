@@ -143,6 +143,11 @@ const std::vector<Case> location_cases = {
     {"a = (1 + 2 + 3) + 4;\nb = ((5));\n",
      "assign 1.1-1.21\nname 1.1-1.2\nexpr 1.5-1.20\n"
      "assign 2.1-2.11\nname 2.1-2.2\nexpr 2.5-2.10\nresult 0\n"},
+    // Below the rule: @0 is the symbol just before tail, @-1 the one before
+    // that, numbered as $0 and $-1.
+    {"1;\n< ab\n  cd ;",
+     "empty 1.1-1.1\nopt 1.1-1.1\nnum 1.1-1.2\n"
+     "tail.0 2.3-2.5\ntail.-1 2.1-2.2\ntail 3.3-3.5\nresult 0\n"},
     // An error at the end of the input is reported at the last token read.
     {"a = 1\n+", "syntax error 2.1-2.2\nresult 1\n"},
 };
@@ -173,36 +178,44 @@ INSTANTIATE_TEST_SUITE_P(Compilers, Locations,
 // ---------------------------------------------------------------------------
 // Destructors (owned.y): every value is a heap object counted in a book.
 // Each run ends with the number of values made, those still alive (left)
-// and those given up twice; the leak checker fails a run that loses one.
+// and those given up twice, and "start kept" when the start symbol's value
+// was still alive for the caller to take; the leak checker fails a run that
+// loses one.
 // The stack holds nine entries: "( ( ( a b" overflows on the shift of b,
 // "( ( ( (" on the goto of the fourth mark, after its action made a value.
 
 const std::vector<Case> destructor_cases = {
-    {"a ; b ;", "result 0, made 5, left 0, twice 0\n"},
+    // A normal end leaves the start symbol's value to the caller.
+    {"a ; b ;", "result 0, made 6, left 0, twice 0, start kept\n"},
+    {"", "result 0, made 2, left 0, twice 0, start kept\n"},
     // Recovery pops group and mark, then shifts the error token.
-    {"( a b ; c ;", "error: syntax error\nresult 0, made 8, left 0, twice 0\n"},
+    {"( a b ; c ;", "error: syntax error\nresult 0, made 9, left 0, twice 0, start kept\n"},
     // Recovery pops the word a, then discards the tokens a and b.
-    {"a a b ; c ;", "error: syntax error\nresult 0, made 8, left 0, twice 0\n"},
+    {"a a b ; c ;", "error: syntax error\nresult 0, made 9, left 0, twice 0, start kept\n"},
     // The error token is shifted at once, without popping.
-    {"a ; ( a b c d ) ; e ;", "error: syntax error\nresult 0, made 13, left 0, twice 0\n"},
+    {"a ; ( a b c d ) ; e ;",
+     "error: syntax error\nresult 0, made 14, left 0, twice 0, start kept\n"},
     // At the end of the input recovery gives up: the stack is destroyed.
     {"( a b", "error: syntax error\nresult 1, made 4, left 0, twice 0\n"},
     {"a ; ( ( b", "error: syntax error\nresult 1, made 6, left 0, twice 0\n"},
+    // No state below the offending ')' shifts the error token: recovery
+    // pops everything and gives up with the ')' still the lookahead.
+    {"a ; )", "error: syntax error\nresult 1, made 3, left 0, twice 0\n"},
     // YYABORT and YYACCEPT in an action that was given a word and reads the
     // word after it: that lookahead and the stack below are destroyed, the
     // word handed to the action is not.
     {"a ; b ABORT c ;", "result 1, made 5, left 0, twice 0\n"},
     {"a ; b ACCEPT c ;", "result 0, made 5, left 0, twice 0\n"},
     {"( a ACCEPT", "error: syntax error\nresult 1, made 3, left 0, twice 0\n"},
-    {"a ABORT ABORT b ACCEPT ACCEPT", "result 0, made 5, left 0, twice 0\n"},
+    {"a ABORT ABORT b ACCEPT ACCEPT", "result 0, made 6, left 0, twice 0, start kept\n"},
     // YYERROR in an action that consumed its word: recovery starts below
     // the rule's right side.
-    {"a ? ; b ;", "result 0, made 6, left 0, twice 0\n"},
-    {"( a ) c ? d ;", "result 0, made 8, left 0, twice 0\n"},
+    {"a ? ; b ;", "result 0, made 7, left 0, twice 0, start kept\n"},
+    {"( a ) c ? d ;", "result 0, made 9, left 0, twice 0, start kept\n"},
     // Stack overflow on a shift and on a goto, and the deepest that fits.
     {"( ( ( a b ) ) )", "error: tarn stack overflow\nresult 1, made 6, left 0, twice 0\n"},
     {"( ( ( ( a ) ) ) )", "error: tarn stack overflow\nresult 1, made 5, left 0, twice 0\n"},
-    {"( ( a ) )", "result 0, made 5, left 0, twice 0\n"},
+    {"( ( a ) )", "result 0, made 6, left 0, twice 0, start kept\n"},
 };
 
 class Destructors : public ::testing::TestWithParam<std::string> {};
@@ -221,6 +234,41 @@ INSTANTIATE_TEST_SUITE_P(Compilers, Destructors, ::testing::ValuesIn(compilers()
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              return label(info.param);
                          });
+
+// chosen.y: which destructor runs, printed with the value's place.  A
+// symbol's own destructor comes before its tag's, <*> takes the tagged
+// symbols left over, <> the untagged ones: tokens, literals and the start
+// symbol, which is destroyed when popped but not at a normal end.
+
+const std::vector<Case> choice_cases = {
+    // Giving up at the end: recovery pops down to the state that shifts
+    // the error token, then the rest of the stack goes.
+    {"1 + x ( 2 3 ) 9!",
+     "syntax error at 17\nown 9 at 15\nn 5 at 7\nplain at 5-6\nstar + at 3\nn 1 at 1\n"
+     "plain at 1-1\nresult 1\n"},
+    {"1 - w ( 4",
+     "syntax error at 10\nn 4 at 9\nplain at 7-8\nplain at 5-6\nstar - at 3\nn 1 at 1\n"
+     "plain at 1-1\nresult 1\n"},
+    // The lookahead y is discarded after the error token is shifted; the
+    // numbers of the pair are handed to its action.
+    {"1 + x y ; 2 - z ( 1 1 ) 3! ;",
+     "syntax error at 7\nplain at 5-6\nstar + at 3\nn 1 at 1\nplain at 7-8\n"
+     "recovered at 7-10\nresult 0\n"},
+    // The second error comes before three tokens were shifted: no message,
+    // but the number is popped all the same.
+    {"1 + x ( 2 3 ) 9! ; ; 5 ;",
+     "syntax error at 20\nrecovered at 20-21\nn 5 at 22\nrecovered at 24-25\nresult 0\n"},
+};
+
+TEST(DestructorChoice, OwnThenTagThenDefault) {
+    const std::string cxx = compilers().front();
+    TempDir dir;
+    copy_in(dir, "chosen.y");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"chosen.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++11 -Wall -Wextra " + sanitizers(cxx) +
+                                             " -I. -o parser -x c++ y.tab.c"));
+    check_runs(dir, "parser", choice_cases, cxx);
+}
 
 // ---------------------------------------------------------------------------
 // Context objects (sum.y, sum_main.cpp): three parses, each halfway through
@@ -298,20 +346,44 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     const std::string &standard = std::get<1>(GetParam());
     const std::vector<std::vector<std::string>> variants = {
         {}, {"-t"}, {"-p", "xx"}, {"-r"}, {"-r", "-p", "xx", "-t"}};
-    for (const auto &options : variants) {
-        TempDir dir;
-        copy_in(dir, "full.y");
-        std::vector<std::string> args = options;
+    // Every variant in a directory of its own; all compilations at once,
+    // each with its own log.
+    TempDir dir;
+    std::vector<std::string> commands;
+    std::string script;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const std::string sub = "v" + std::to_string(v), at = dir / sub;
+        ASSERT_EQ(run_shell("mkdir " + quote(at)), 0);
+        write_file(at + "/full.y", read_file(runtime_dir + "/full.y"));
+        std::vector<std::string> args = variants[v];
         args.push_back("full.y");
-        ASSERT_NO_FATAL_FAILURE(generate(dir, args));
+        RunResult r = run_tarn_in(at, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.err, "");
         std::vector<std::string> files{"y.tab.c"};
-        if (file_exists(dir / "y.code.c")) files.push_back("y.code.c");
+        // The table file's definitions and the code file's declarations
+        // must also agree in one unit.
+        if (file_exists(at + "/y.code.c")) {
+            write_file(at + "/together.cpp", "#include \"y.tab.c\"\n#include \"y.code.c\"\n");
+            files.push_back("y.code.c");
+            files.push_back("together.cpp");
+        }
         for (const std::string &f : files)
-            for (const char *debug : {"", " -DYYDEBUG=0", " -DYYDEBUG=1"})
-                ASSERT_NO_FATAL_FAILURE(
-                    compile(dir, cxx + " -std=" + standard +
-                                     " -Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion" +
-                                     debug + " -I. -c -x c++ " + f + " -o out.o"));
+            for (const char *debug : {"", " -DYYDEBUG=0", " -DYYDEBUG=1"}) {
+                const std::string n = std::to_string(commands.size());
+                commands.push_back("cd " + sub + " && " + cxx + " -std=" + standard +
+                                   " -Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion"
+                                   " -O2" +
+                                   debug + " -I. -c -x c++ " + f + " -o " + n + ".o");
+                script += "(" + commands.back() + " > ../" + n + ".log 2>&1; echo $? > ../" + n +
+                          ".status) & ";
+            }
+    }
+    ASSERT_EQ(run_shell("cd " + quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
+        EXPECT_EQ(read_file(dir / (n + ".log")), "") << commands[i];
     }
 }
 

@@ -31,8 +31,10 @@ stmt : NAME '=' expr ';' { show("assign", @$); show("name", @1); show("expr", @3
      | NAME { show("mid", @$); show("mid.before", @0); show("mid.name", @1); }
        '!'               { show("bang", @3); show("mid.value", @2); show("whole", @$); }
      | error ';'         { show("recovered", @$); yyerrok; }
+     | '<' NAME tail ';'
      ;
 opt  : { show("empty", @$); } ;
+tail : NAME              { show("tail.0", @0); show("tail.-1", @-1); show("tail", @$); } ;
 expr : expr '+' expr | NUM | '(' expr ')' ;
 %%
 static void show(const char *what, const YYLTYPE &l) {

@@ -16,6 +16,8 @@ struct Book {
     int next;
     int twice;
     std::set<int> live;
+    Value *top;  // the start symbol's value, once made
+    int top_serial;
 };
 static Value *make(Book *book) {
     Value *v = new Value{book->next++};
@@ -33,11 +35,13 @@ static void take(Book *book, Value *v, const char *how) {
 %union { Value *v; }
 %token <v> WORD
 %token ABORT ACCEPT
-%type <v> list item group mark
+%type <v> top list item group mark
 %destructor { take(book, $$, "destroyed"); } <v>
 %param { Book *book }
 %%
-top   : list                  { take(book, $1, "consumed"); } ;
+top   : list                  { take(book, $1, "consumed"); $$ = make(book);
+                                book->top = $$; book->top_serial = $$->serial; }
+      ;
 list  :                       { $$ = make(book); }
       | list item             { take(book, $1, "consumed"); take(book, $2, "consumed");
                                 $$ = make(book); }
@@ -87,13 +91,18 @@ int main() {
     book.p = text;
     book.next = 1;
     book.twice = 0;
+    book.top = nullptr;
+    book.top_serial = 0;
     int result;
     {
         yyParser parser(&book);
         book.word = &parser.getLVal()->v;
         result = parser.yyparse();
     }
-    printf("result %d, made %d, left %d, twice %d\n", result, book.next - 1,
-           static_cast<int>(book.live.size()), book.twice);
+    /* At a normal end the start symbol's value is the caller's. */
+    const bool kept = book.top_serial != 0 && book.live.count(book.top_serial) != 0;
+    if (kept) take(&book, book.top, "kept");
+    printf("result %d, made %d, left %d, twice %d%s\n", result, book.next - 1,
+           static_cast<int>(book.live.size()), book.twice, kept ? ", start kept" : "");
     return 0;
 }
