@@ -965,8 +965,39 @@ static void declare_destructor() {
 
 static bool is_c_letter(int c) { return is_letter(c) || c == '_'; }
 
+// The end of a declaration's declarator name: array bounds and a parameter
+// list that follows a parenthesised declarator are passed over, so that
+// "int (*report)(int)" and "char (&buffer)[8]" are named by report and
+// buffer.
+static size_t declarator_end(const std::string &decl) {
+    size_t end = decl.size();
+    for (;;) {
+        while (end > 0 && decl[end - 1] == ' ') --end;
+        if (end == 0) return end;
+        const char close = decl[end - 1];
+        if (close != ']' && close != ')') return end;
+        const char open = close == ']' ? '[' : '(';
+        size_t i = end;
+        int depth = 0;
+        while (i > 0) {
+            --i;
+            if (decl[i] == close)
+                ++depth;
+            else if (decl[i] == open && --depth == 0)
+                break;
+        }
+        if (depth != 0) return end;
+        if (close == ')') {
+            size_t before = i;
+            while (before > 0 && decl[before - 1] == ' ') --before;
+            if (before == 0 || decl[before - 1] != ')') return end;
+        }
+        end = i;
+    }
+}
+
 // %parse-param, %lex-param and %param { declaration }.  The declaration is
-// kept on one line; its name is its last identifier.
+// kept on one line; its name is its declarator's last identifier.
 static void declare_param(bool parse, bool lex) {
     int c = nextc();
     if (c == -1) unexpected_EOF();
@@ -982,14 +1013,15 @@ static void declare_param(bool parse, bool lex) {
     decl = first == std::string::npos ? std::string() : decl.substr(first, last - first + 1);
 
     size_t name_at = 0, name_len = 0;
-    for (size_t i = 0; i < decl.size();) {
+    const size_t name_end = declarator_end(decl);
+    for (size_t i = 0; i < name_end;) {
         int ch = uc(decl[i]);
         if (!is_c_letter(ch) && !is_digit(ch)) {
             ++i;
             continue;
         }
         size_t j = i;
-        while (j < decl.size() && (is_c_letter(uc(decl[j])) || is_digit(uc(decl[j])))) ++j;
+        while (j < name_end && (is_c_letter(uc(decl[j])) || is_digit(uc(decl[j])))) ++j;
         if (is_c_letter(ch)) {
             name_at = i;
             name_len = j - i;

@@ -1,6 +1,7 @@
 %{
 /* Every runtime declaration with a union, tags, an embedded action, the
-   error token and every action macro: compiled, not run. */
+   error token and every action macro, and parse parameters whose names
+   stand inside their declarators: compiled, not run. */
 #include <stdio.h>
 struct Context {
     int depth;
@@ -18,12 +19,14 @@ void release(Context *ctx, char *text, int line);
 %destructor { } <>
 %param { Context *ctx }
 %parse-param { int limit }
+%parse-param { void (*note)(int) }
+%parse-param { char (&buffer)[8] }
 %%
 list : item
      | list item { $$ = $1; release(ctx, $2, @2.last_line); }
      ;
 item : WORD { $<n>$ = @1.first_column; } NUM { $$ = $1; (void)$<n>2; (void)@$; }
-     | NUM { $$ = 0; if ($1 > limit) YYABORT; }
+     | NUM { $$ = 0; note($1); buffer[0] = 'n'; if ($1 > limit) YYABORT; }
      | STOP { $$ = 0; YYACCEPT; }
      | DONE { $$ = 0; YYREJECT; }
      | BAD { $$ = 0; YYERROR; }
@@ -32,4 +35,5 @@ item : WORD { $<n>$ = @1.first_column; } NUM { $$ = $1; (void)$<n>2; (void)@$; }
      ;
 %%
 int yylex(Context *ctx);
-void yyerror(const YYLTYPE &loc, Context *ctx, int limit, const char *message);
+void yyerror(const YYLTYPE &loc, Context *ctx, int limit, void (*note)(int), char (&buffer)[8],
+             const char *message);
