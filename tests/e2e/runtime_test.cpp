@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -335,7 +336,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, Contexts,
 // ---------------------------------------------------------------------------
 // full.y uses all three with a union, tags, an embedded action, the error
 // token and every action macro: its code builds without a warning, with and
-// without tracing, split or not, with a prefix or not.
+// without tracing, split or not, with a prefix or not.  owned.y (destructors
+// and a parameter without locations) and sum.y (parameters alone) give the
+// other combinations of the generated lines.
 
 using CleanParam = std::tuple<std::string, std::string>;
 
@@ -344,8 +347,20 @@ class WarningFree : public ::testing::TestWithParam<CleanParam> {};
 TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     const std::string &cxx = std::get<0>(GetParam());
     const std::string &standard = std::get<1>(GetParam());
-    const std::vector<std::vector<std::string>> variants = {
-        {}, {"-t"}, {"-p", "xx"}, {"-r"}, {"-r", "-p", "xx", "-t"}};
+    struct Variant {
+        const char *grammar;
+        std::vector<std::string> options;
+    };
+    std::vector<Variant> variants = {
+        {"full.y", {}},     {"full.y", {"-t"}}, {"full.y", {"-p", "xx"}},
+        {"full.y", {"-r"}}, {"full.y", {"-r", "-p", "xx", "-t"}},
+    };
+    // The other combinations at the oldest and the newest version only.
+    if (standard == "c++11" || standard == "c++20")
+        variants.insert(variants.end(), {{"owned.y", {}},
+                                         {"owned.y", {"-r", "-t"}},
+                                         {"sum.y", {}},
+                                         {"sum.y", {"-r", "-t"}}});
     // Every variant in a directory of its own; all compilations at once,
     // each with its own log.
     TempDir dir;
@@ -354,9 +369,10 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     for (size_t v = 0; v < variants.size(); ++v) {
         const std::string sub = "v" + std::to_string(v), at = dir / sub;
         ASSERT_EQ(run_shell("mkdir " + quote(at)), 0);
-        write_file(at + "/full.y", read_file(runtime_dir + "/full.y"));
-        std::vector<std::string> args = variants[v];
-        args.push_back("full.y");
+        for (const char *f : {variants[v].grammar, "context.h"})
+            write_file(at + "/" + f, read_file(runtime_dir + "/" + f));
+        std::vector<std::string> args = variants[v].options;
+        args.push_back(variants[v].grammar);
         RunResult r = run_tarn_in(at, args);
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(r.err, "");
@@ -368,12 +384,15 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
             files.push_back("y.code.c");
             files.push_back("together.cpp");
         }
+        // Tracing both ways: by the generated default and by the other value.
+        const bool traced =
+            std::find(args.begin(), args.end(), std::string("-t")) != args.end();
         for (const std::string &f : files)
-            for (const char *debug : {"", " -DYYDEBUG=0", " -DYYDEBUG=1"}) {
+            for (const char *debug : {"", traced ? " -DYYDEBUG=0" : " -DYYDEBUG=1"}) {
                 const std::string n = std::to_string(commands.size());
                 commands.push_back("cd " + sub + " && " + cxx + " -std=" + standard +
                                    " -Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion"
-                                   " -O2" +
+                                   " -O2 -DPARSE=parse" +
                                    debug + " -I. -c -x c++ " + f + " -o " + n + ".o");
                 script += "(" + commands.back() + " > ../" + n + ".log 2>&1; echo $? > ../" + n +
                           ".status) & ";
