@@ -3,6 +3,7 @@
 // automaton, loaded in Graphviz and cut down with -s and -d.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <regex>
@@ -61,6 +62,35 @@ TEST(ExplainDriver, UsageErrors) {
         EXPECT_EQ(r.err, usage_line);
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Numbers far beyond any grammar: a time limit that is no limit, a distance
+// that reaches every state, a state that cannot exist.
+TEST(ExplainDriver, HugeOptionValues) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", dangling);
+    RunResult r = run_explain_in(dir.path(), {"-t", "1e300", "-T", "1e30", "gram.y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  verdict: ambiguous\n"), std::string::npos) << r.out;
+
+    RunResult all = run_explain_in(dir.path(), {"-g", "all.dot", "gram.y"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    for (const char *d : {"4294967296", "2147483648", "99999999999999"}) {
+        SCOPED_TRACE(d);
+        RunResult cut = run_explain_in(dir.path(), {"-g", "cut.dot", "-s", "3", "-d", d, "gram.y"});
+        ASSERT_EQ(cut.status, 0) << cut.err;
+        // The same states and transitions; only the centre is marked.
+        const std::string full = all.file("all.dot"), drawn = cut.file("cut.dot");
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'),
+                  std::count(full.begin(), full.end(), '\n'));
+    }
+    RunResult none = run_explain_in(dir.path(), {"-g", "none.dot", "-s", "4294967296", "gram.y"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "tarn-explain: 1 shift/reduce conflict.\n"
+                        "tarn-explain: e - there is no state 4294967296, the automaton has 9 "
+                        "states\n");
+    EXPECT_FALSE(none.has("none.dot"));
 }
 
 // The files in a run's directory besides the grammar and its TMPDIR.
