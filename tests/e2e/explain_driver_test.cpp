@@ -93,6 +93,55 @@ TEST(ExplainDriver, HugeOptionValues) {
     EXPECT_FALSE(none.has("none.dot"));
 }
 
+// The indented block that follows the first line of `text` containing
+// `after`, without its indentation.
+std::string indented_block_after(const std::string &text, const std::string &after) {
+    std::istringstream in(text.substr(text.find(after)));
+    std::string line, block;
+    bool inside = false;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (line.rfind("    ", 0) == 0) {
+            inside = true;
+            block += line.substr(4) + "\n";
+        } else if (inside) {
+            break;
+        }
+    }
+    return block;
+}
+
+std::string squeezed(const std::string &s) {
+    return std::regex_replace(s, std::regex("\\s+"), " ");
+}
+
+// The guide's worked example is what the program writes for its grammar.
+TEST(ExplainDriver, GuideExampleIsWhatItWrites) {
+    NEED_EXPLAIN();
+    const std::string guide = read_file(std::string(TARN_SOURCE_DIR) + "/doc/guide.md");
+    ASSERT_NE(guide.find("Take an expression grammar `calc.y`"), std::string::npos);
+    const std::string grammar = indented_block_after(guide, "Take an expression grammar `calc.y`");
+    const std::string block = indented_block_after(guide, "`tarn-explain -x calc.y` writes");
+    ASSERT_NE(grammar, "");
+    ASSERT_NE(block, "");
+    TempDir dir;
+    write_file(dir / "calc.y", grammar);
+    RunResult r = run_explain_in(dir.path(), {"-x", "calc.y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, block.size() + 1), block + "\n");
+    // The summary line, which the guide breaks across its lines, and the
+    // number of blocks the guide names.
+    ASSERT_GT(r.out.size(), 1u);
+    const size_t from = r.out.rfind('\n', r.out.size() - 2) + 1;
+    const std::string last = r.out.substr(from, r.out.size() - 1 - from);
+    EXPECT_NE(squeezed(guide).find("`" + last + "`"), std::string::npos) << last;
+    size_t blocks = 0;
+    for (size_t at = r.out.find("\n  verdict: "); at != std::string::npos;
+         at = r.out.find("\n  verdict: ", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 7u);
+}
+
 // The files in a run's directory besides the grammar and its TMPDIR.
 std::vector<std::string> written(const RunResult &r) {
     std::vector<std::string> names;
