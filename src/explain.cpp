@@ -945,6 +945,7 @@ void front_chains(int32_t head, uint8_t owed, int t, std::vector<Chain> &out) {
         int r = item_rule[si_item[st.si]];
         auto range = items_before(si_state[st.si], rlhs[r]);
         for (const int32_t *x = range.first; x != range.second; ++x) {
+            if (!productive_rest(si_item[*x] + 1)) continue;
             uint8_t o = st.owed;
             if (o) {
                 int f = suffix_first(si_item[*x] + 1, t);
@@ -1122,6 +1123,9 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
                 int rr = item_rule[si_item[head]];
                 auto range = items_before(si_state[head], rlhs[rr]);
                 for (const int32_t *x = range.first; x != range.second; ++x) {
+                    // A rule whose rest derives no tokens is no context of
+                    // any input.
+                    if (!productive_rest(si_item[*x] + 1)) continue;
                     n = w;
                     if (n.owed[which]) {
                         // The rules open at the front end at the conflict
@@ -1174,10 +1178,12 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
 
         // Neither is complete: a joint transition or a production step.
         int x[2] = {ritem[si_item[last[0]]], ritem[si_item[last[1]]]};
+        // A parser before the end marker waits there for the other one:
+        // both have to reach it by reductions.
         bool dead = false;
         for (int k = 0; k < 2; k++)
-            if (x[k] < start_symbol && ((!w.consumed && x[k] != t) || x[k] == 0)) dead = true;
-        if (x[0] < start_symbol && x[1] < start_symbol && x[0] != x[1]) dead = true;
+            if (x[k] > 0 && x[k] < start_symbol && !w.consumed && x[k] != t) dead = true;
+        if (x[0] < start_symbol && x[1] < start_symbol && (x[0] != x[1] || x[0] == 0)) dead = true;
         if (dead) continue;
         if (x[0] == x[1] && si_trans[last[0]] != NONE && si_trans[last[1]] != NONE &&
             (w.consumed || x[0] == t)) {
