@@ -676,8 +676,8 @@ std::vector<int> path_states(const std::vector<int32_t> &path) {
 // Two paths that pass the same states, to two reduce items of one state,
 // each with the token owed (for a reduce/reduce conflict whose first path
 // admits no second one).  Bounded by `limit` pairs.
-bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, std::vector<int32_t> &pa,
-                      std::vector<int32_t> &pb) {
+bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, Clock::time_point deadline,
+                      std::vector<int32_t> &pa, std::vector<int32_t> &pb) {
     struct Pair {
         int32_t a, b;
         uint8_t oa, ob;
@@ -714,7 +714,8 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, std::vector<int
         }
     };
     std::vector<std::pair<int32_t, uint8_t>> ups;
-    while (!queue.empty() && parent.size() < limit) {
+    for (size_t popped = 0; !queue.empty() && parent.size() < limit; popped++) {
+        if ((popped & 1023) == 0 && Clock::now() > deadline) return false;
         Pair p = queue.front();
         queue.pop_front();
         uint64_t pk = key(p);
@@ -1415,6 +1416,10 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         // The non-unifying part: a shortest input to the conflict state after
         // which the token can follow the reduction, and the other item along
         // the same states where possible.
+        // One time limit for all the searches of this conflict.
+        const Clock::time_point deadline = std::min(
+            total_deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(opts.conflict_secs)));
         bool live_red = false, live_other = false;
         std::vector<int32_t> path_red = find_path({red}, t, nullptr, &live_red);
         TARN_ASSERT(!path_red.empty());
@@ -1425,17 +1430,13 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         // check of note [merge check] decides.
         Lr1 lr1 = LR1_CONFLICT;
         if (!(live_red && live_other && !path_other.empty())) {
-            Clock::time_point deadline = std::min(
-                total_deadline,
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(opts.conflict_secs)));
             lr1 = lr1_conflict(s, t, others, c.rr, red, 200000, deadline);
         }
         bool merge = c.rr && lr1 == LR1_MERGED;
         bool absent = lr1 == LR1_ABSENT || (!c.rr && lr1 == LR1_MERGED);
         if (c.rr && path_other.empty() && !merge && !absent) {
             std::vector<int32_t> pa, pb;
-            if (find_joint_paths(others[0], red, t, 2000000, pa, pb)) {
+            if (find_joint_paths(others[0], red, t, 2000000, deadline, pa, pb)) {
                 path_other = pa;
                 path_red = pb;
             }
@@ -1455,10 +1456,6 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         } else if (!time_left || Clock::now() >= total_deadline) {
             verdict = "not shown ambiguous (total time limit reached)";
         } else {
-            Clock::time_point deadline = std::min(
-                total_deadline,
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(opts.conflict_secs)));
             found = unify(red, others, c.rr, t, path_states(path_red), opts.steps, deadline);
             switch (found.kind) {
             case Outcome::FOUND:
