@@ -1275,7 +1275,6 @@ std::vector<Conflict> list_conflicts(bool with_settled) {
                 if (pref->prec > 0 && p->prec > 0) {
                     c.settled = true;
                     std::string rn = rule_number(p->number);
-                    action *settled_pref = pref;
                     if (pref->prec < p->prec) {
                         c.chosen = "reduce " + rn + " (rule " + rn + " has a higher precedence than " + tok + ")";
                         pref = p;
@@ -1289,7 +1288,6 @@ std::vector<Conflict> list_conflicts(bool with_settled) {
                     } else {
                         c.chosen = std::string("error (") + tok + " is non-associative)";
                     }
-                    (void)settled_pref;
                     if (with_settled) out.push_back(c);
                     continue;
                 }
@@ -1501,10 +1499,8 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
             }
             example_key = ex;
         } else {
-            int owed = c.rr || t == 0 ? t : -1;
             int root_other = build_tree(path_other, {DOT}, c.rr ? t : -1, false);
             int root_red = build_tree(path_red, {DOT}, t, false);
-            (void)owed;
             // Below $accept unless the end marker is the token.
             auto below_accept = [&](int root) {
                 if (t == 0) return root;
