@@ -9,7 +9,8 @@
 # then replays every crash and hang it found against a plain sanitizer build
 # and checks that no work file was left in the fuzzing TMPDIR.  tarn-explain
 # runs with small bounds (-n 2000 -t 0.5 -T 3) and must also end within them
-# plus a margin, and write no file at all.
+# plus a margin, and write no file at all.  Every replay must stay below 2 GB
+# of peak memory.
 # FUZZ_WORK names the work directory (default build-fuzz), FUZZ_BUILD_JOBS the
 # parallel jobs of the two builds (default: all processors).
 set -euo pipefail
@@ -22,13 +23,15 @@ case "$program" in
   tarn-explain) flags=(-x -a -n 2000 -t 0.5 -T 3); findings=findings-explain; replay_limit=30 ;;
   *) echo "usage: fuzz/run.sh [minutes] [jobs] [tarn|tarn-explain]" >&2; exit 1 ;;
 esac
+# The replay's peak memory (sanitizer build, whose shadow memory counts).
+replay_memory_kb=$((2 << 20))
 work="${FUZZ_WORK:-$root/build-fuzz}"
 build_jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
-if ! command -v afl-fuzz >/dev/null 2>&1; then
+if ! command -v afl-fuzz >/dev/null 2>&1 || [ ! -x /usr/bin/time ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q afl++ clang
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q afl++ clang time
 fi
 
 # Instrumented build, and a plain sanitizer build for replaying.
@@ -90,12 +93,15 @@ for f in "$out"/*/crashes/id:* "$out"/*/hangs/id:*; do
   d=$(mktemp -d)
   mkdir "$d/tmp"
   set +e
-  (cd "$d" && TMPDIR="$d/tmp" timeout "$replay_limit" "$work/replay/$program" "${flags[@]}" "$f" \
-     >/dev/null 2>"$d/err")
+  (cd "$d" && TMPDIR="$d/tmp" /usr/bin/time -f %M -o "$d.kb" \
+     timeout "$replay_limit" "$work/replay/$program" "${flags[@]}" "$f" >/dev/null 2>"$d/err")
   rc=$?
   set -e
+  kb=$(tail -1 "$d.kb"); rm -f "$d.kb"
   if [ "$rc" -gt 2 ] || grep -q -e 'Sanitizer' -e 'runtime error' "$d/err"; then
     echo "FAULT (status $rc): $f"; grep -v '^.*: w - ' "$d/err" | head -5; status=1
+  elif [ "$kb" -gt "$replay_memory_kb" ]; then
+    echo "FAULT (peak memory $((kb / 1024)) MB): $f"; status=1
   elif [ -n "$(ls -A "$d/tmp")" ]; then
     echo "FAULT (work files left): $f"; status=1
   elif [ "$program" = tarn-explain ] && [ "$(ls -A "$d" | grep -v -x -e tmp -e err)" ]; then

@@ -45,5 +45,17 @@ void undefined_symbol_warning(const char *s);
 [[noreturn]] void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found);
 // tarn-explain asked to draw around a state the automaton does not have.
 [[noreturn]] void no_such_state(int state, int count);
+[[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
+void at_warning(int a_lineno, int i);
+[[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);
+[[noreturn]] void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
+                                              const char *s);
+[[noreturn]] void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr,
+                                        const char *tag);
+[[noreturn]] void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr,
+                                        const char *s);
+[[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
+[[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
+                                    const char *s);
 
 #endif

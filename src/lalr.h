@@ -1,7 +1,7 @@
 // The LALR(1) lookaheads: per-state index tables over the LR(0) records, the
 // goto tables and the lookahead set of every reduction.  lalr writes them all;
-// mkpar, verbose and output only read them, and output releases them after
-// the packed tables are built.
+// mkpar, verbose and output (and tarn-explain's explain and graph) only read
+// them, and output releases them after the packed tables are built.
 #ifndef TARN_LALR_H
 #define TARN_LALR_H
 

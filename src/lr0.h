@@ -1,7 +1,8 @@
 // The LR(0) automaton: the states with their kernel items, the shifts out of
 // each state and the rules reduced in it, plus the derivation and nullability
 // tables it is built from.  lr0 writes all of these; lalr, mkpar, verbose
-// and output only read them, and output releases the records.
+// and output (and tarn-explain's explain and graph) only read them, and output
+// releases the records.
 #ifndef TARN_LR0_H
 #define TARN_LR0_H
 

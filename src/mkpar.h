@@ -1,7 +1,8 @@
 // The parse actions: one action list per state with conflicts resolved by
 // precedence and the default rules, the default reductions, the rules never
 // reduced and the conflict counts.  mkpar writes them; verbose and output
-// only read them, and output releases the action lists.
+// (and tarn-explain's explain and graph) only read them, and output releases
+// the action lists.
 #ifndef TARN_MKPAR_H
 #define TARN_MKPAR_H
 

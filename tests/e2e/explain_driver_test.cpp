@@ -3,6 +3,7 @@
 // automaton, loaded in Graphviz and cut down with -s and -d.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <regex>
 #include <set>
@@ -138,6 +139,36 @@ TEST(ExplainDriver, HonoursExpect) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_NE(r.out.find("summary: "), std::string::npos) << r.out;
         EXPECT_TRUE(written(r).empty());
+    }
+}
+
+// An interrupt in the middle of a long search ends the run as it ends tarn:
+// status 1, the work files gone, no file written but the picture, which was
+// complete before the search began.
+TEST(ExplainDriver, InterruptedSearchEndsCleanly) {
+    NEED_EXPLAIN();
+    // Thirty operators without precedence over juxtaposition: thousands of
+    // conflicts, each search bounded only by the generous limits below.
+    std::string g = "%token X";
+    for (int i = 0; i < 30; ++i) g += " O" + std::to_string(i);
+    g += "\n%%\ne : X | e e";
+    for (int i = 0; i < 30; ++i) g += " | e O" + std::to_string(i) + " e";
+    g += " ;\n";
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        write_file(dir / "gram.y", g);
+        RunOptions o;
+        o.signal = sig;
+        o.delay_ms = 500;
+        RunResult r = run_explain_in(
+            dir.path(), {"-n", "100000000", "-t", "60", "-T", "60", "-g", "a.dot", "gram.y"}, o);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_LT(r.seconds, 20);
+        EXPECT_EQ(written(r), std::vector<std::string>{"a.dot"});
+        EXPECT_NE(r.file("a.dot").find("\n}\n"), std::string::npos);
+        EXPECT_TRUE(r.work_files_left.empty());
+        EXPECT_EQ(r.out.find("summary: "), std::string::npos);
     }
 }
 

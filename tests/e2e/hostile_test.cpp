@@ -583,12 +583,14 @@ int counted_conflicts(const std::string &err) {
     return total;
 }
 
-// Each run must end within its total time budget (plus the margin of
-// explain_problem) and below this peak memory.
+// The peak memory a run must stay below.  The searches are bounded by their
+// steps (-n, default 100000); the largest peak measured on these grammars was
+// about 100 MB, and about 450 MB with the sanitizers, whose shadow memory and
+// quarantine count too.
 #ifdef TARN_SANITIZED
-constexpr long explain_memory_kb = 3L << 20;  // the sanitizers' shadow memory counts too
-#else
 constexpr long explain_memory_kb = 1L << 20;
+#else
+constexpr long explain_memory_kb = 256L << 10;
 #endif
 
 TEST(ExplainHostile, ExplodingSearchesStayWithinTheirBounds) {
@@ -613,21 +615,32 @@ TEST(ExplainHostile, ExplodingSearchesStayWithinTheirBounds) {
         ASSERT_GT(conflicts, 0) << t.err;
         for (const char *f : {"y.tab.c", "y.tab.h"}) remove((dir / f).c_str());
 
+        // With no time at all, every conflict gets the quick part of the
+        // explanation only: how long that takes on this machine, now.
+        RunResult quick = run_explain_in(dir.path(), {"-x", "-a", "-T", "0", "gram.y"});
+        EXPECT_EQ(quick.status, 0) << quick.err;
+        EXPECT_EQ(explain_problem(quick, c.grammar, 0), "");
+        EXPECT_EQ(quick.out.find("verdict: ambiguous"), std::string::npos);
+
         const double budget = 2;
         RunResult r = run_explain_in(dir.path(), {"-x", "-a", "-t", "0.5", "-T", "2", "gram.y"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(explain_problem(r, c.grammar, budget), "");
         // The conflicts left when the budget has run out get the quick part
-        // of the explanation only.
-        EXPECT_LT(r.seconds, budget + 6);
+        // only, so the run ends within the budget and the time of that part
+        // (twice over, and a margin, for a loaded machine).
+        EXPECT_LT(r.seconds, budget + 2 * quick.seconds + 3) << "the quick part alone took "
+                                                            << quick.seconds << " s";
         EXPECT_LT(r.max_rss_kb, explain_memory_kb);
+        EXPECT_LT(quick.max_rss_kb, explain_memory_kb);
         // Every counted conflict is explained, also those the budget cut short.
         std::smatch m;
         ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\nsummary: ([0-9]+) conflicts?:")))
             << r.out.substr(r.out.size() > 500 ? r.out.size() - 500 : 0);
         EXPECT_EQ(std::stoi(m[1]), conflicts);
         std::cout << "[ measured ] " << c.name << ": " << conflicts << " conflicts, "
-                  << r.seconds << " s, " << r.max_rss_kb / 1024 << " MB\n";
+                  << r.seconds << " s (quick part alone " << quick.seconds << " s), "
+                  << r.max_rss_kb / 1024 << " MB\n";
     }
 }
 
