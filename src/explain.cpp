@@ -676,8 +676,8 @@ std::vector<int> path_states(const std::vector<int32_t> &path) {
 // Two paths that pass the same states, to two reduce items of one state,
 // each with the token owed (for a reduce/reduce conflict whose first path
 // admits no second one).  Bounded by `limit` pairs.
-bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, std::vector<int32_t> &pa,
-                      std::vector<int32_t> &pb) {
+bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, Clock::time_point deadline,
+                      std::vector<int32_t> &pa, std::vector<int32_t> &pb) {
     struct Pair {
         int32_t a, b;
         uint8_t oa, ob;
@@ -714,7 +714,8 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, std::vector<int
         }
     };
     std::vector<std::pair<int32_t, uint8_t>> ups;
-    while (!queue.empty() && parent.size() < limit) {
+    for (size_t popped = 0; !queue.empty() && parent.size() < limit; popped++) {
+        if ((popped & 1023) == 0 && Clock::now() > deadline) return false;
         Pair p = queue.front();
         queue.pop_front();
         uint64_t pk = key(p);
@@ -945,6 +946,7 @@ void front_chains(int32_t head, uint8_t owed, int t, std::vector<Chain> &out) {
         int r = item_rule[si_item[st.si]];
         auto range = items_before(si_state[st.si], rlhs[r]);
         for (const int32_t *x = range.first; x != range.second; ++x) {
+            if (!productive_rest(si_item[*x] + 1)) continue;
             uint8_t o = st.owed;
             if (o) {
                 int f = suffix_first(si_item[*x] + 1, t);
@@ -1122,6 +1124,9 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
                 int rr = item_rule[si_item[head]];
                 auto range = items_before(si_state[head], rlhs[rr]);
                 for (const int32_t *x = range.first; x != range.second; ++x) {
+                    // A rule whose rest derives no tokens is no context of
+                    // any input.
+                    if (!productive_rest(si_item[*x] + 1)) continue;
                     n = w;
                     if (n.owed[which]) {
                         // The rules open at the front end at the conflict
@@ -1174,10 +1179,12 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
 
         // Neither is complete: a joint transition or a production step.
         int x[2] = {ritem[si_item[last[0]]], ritem[si_item[last[1]]]};
+        // A parser before the end marker waits there for the other one:
+        // both have to reach it by reductions.
         bool dead = false;
         for (int k = 0; k < 2; k++)
-            if (x[k] < start_symbol && ((!w.consumed && x[k] != t) || x[k] == 0)) dead = true;
-        if (x[0] < start_symbol && x[1] < start_symbol && x[0] != x[1]) dead = true;
+            if (x[k] > 0 && x[k] < start_symbol && !w.consumed && x[k] != t) dead = true;
+        if (x[0] < start_symbol && x[1] < start_symbol && (x[0] != x[1] || x[0] == 0)) dead = true;
         if (dead) continue;
         if (x[0] == x[1] && si_trans[last[0]] != NONE && si_trans[last[1]] != NONE &&
             (w.consumed || x[0] == t)) {
@@ -1268,7 +1275,6 @@ std::vector<Conflict> list_conflicts(bool with_settled) {
                 if (pref->prec > 0 && p->prec > 0) {
                     c.settled = true;
                     std::string rn = rule_number(p->number);
-                    action *settled_pref = pref;
                     if (pref->prec < p->prec) {
                         c.chosen = "reduce " + rn + " (rule " + rn + " has a higher precedence than " + tok + ")";
                         pref = p;
@@ -1282,7 +1288,6 @@ std::vector<Conflict> list_conflicts(bool with_settled) {
                     } else {
                         c.chosen = std::string("error (") + tok + " is non-associative)";
                     }
-                    (void)settled_pref;
                     if (with_settled) out.push_back(c);
                     continue;
                 }
@@ -1409,6 +1414,10 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         // The non-unifying part: a shortest input to the conflict state after
         // which the token can follow the reduction, and the other item along
         // the same states where possible.
+        // One time limit for all the searches of this conflict.
+        const Clock::time_point deadline = std::min(
+            total_deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(opts.conflict_secs)));
         bool live_red = false, live_other = false;
         std::vector<int32_t> path_red = find_path({red}, t, nullptr, &live_red);
         TARN_ASSERT(!path_red.empty());
@@ -1419,17 +1428,13 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         // check of note [merge check] decides.
         Lr1 lr1 = LR1_CONFLICT;
         if (!(live_red && live_other && !path_other.empty())) {
-            Clock::time_point deadline = std::min(
-                total_deadline,
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(opts.conflict_secs)));
             lr1 = lr1_conflict(s, t, others, c.rr, red, 200000, deadline);
         }
         bool merge = c.rr && lr1 == LR1_MERGED;
         bool absent = lr1 == LR1_ABSENT || (!c.rr && lr1 == LR1_MERGED);
         if (c.rr && path_other.empty() && !merge && !absent) {
             std::vector<int32_t> pa, pb;
-            if (find_joint_paths(others[0], red, t, 2000000, pa, pb)) {
+            if (find_joint_paths(others[0], red, t, 2000000, deadline, pa, pb)) {
                 path_other = pa;
                 path_red = pb;
             }
@@ -1449,10 +1454,6 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         } else if (!time_left || Clock::now() >= total_deadline) {
             verdict = "not shown ambiguous (total time limit reached)";
         } else {
-            Clock::time_point deadline = std::min(
-                total_deadline,
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(opts.conflict_secs)));
             found = unify(red, others, c.rr, t, path_states(path_red), opts.steps, deadline);
             switch (found.kind) {
             case Outcome::FOUND:
@@ -1498,10 +1499,8 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
             }
             example_key = ex;
         } else {
-            int owed = c.rr || t == 0 ? t : -1;
             int root_other = build_tree(path_other, {DOT}, c.rr ? t : -1, false);
             int root_red = build_tree(path_red, {DOT}, t, false);
-            (void)owed;
             // Below $accept unless the end marker is the token.
             auto below_accept = [&](int root) {
                 if (t == 0) return root;

@@ -35,14 +35,13 @@ struct Explained {
     std::string err;  // the child's standard error
     int sr = 0, rr = 0;
     std::vector<Rule> rules;                               // rules 2 .. nrules-1
-    std::vector<std::vector<std::pair<int, int>>> kernels;  // by state: (rule, dot)
     std::vector<int> conflicts;                            // by state: counted conflicts
     std::vector<std::map<std::string, int>> gotos;         // by state: symbol -> state
 };
 
 // Tables of the tool's run, written by the child as lines of words:
-// "R number lhs rhs...", "K state rule dot rule dot ...", "C state count",
-// "G state symbol target" and "T sr rr".
+// "R number lhs rhs...", "C state conflicts", "G state symbol target" and
+// "T sr rr".
 inline std::string dump_run() {
     std::ostringstream o;
     for (int r = 2; r < nrules; r++) {
@@ -51,14 +50,7 @@ inline std::string dump_run() {
         o << '\n';
     }
     for (int s = 0; s < nstates; s++) {
-        o << "K " << s;
-        for (int k = 0; k < state_table[s]->nitems; k++) {
-            int item = state_table[s]->items[k], end = item;
-            while (ritem[end] >= 0) end++;
-            int r = -ritem[end];
-            o << ' ' << r << ' ' << item - rrhs[r];
-        }
-        o << "\nC " << s << ' ' << SRconflicts[s] + RRconflicts[s] << '\n';
+        o << "C " << s << ' ' << SRconflicts[s] + RRconflicts[s] << '\n';
         if (shift_table[s] != nullptr)
             for (int i = 0; i < shift_table[s]->nshifts; i++) {
                 int to = shift_table[s]->shift[i];
@@ -80,11 +72,6 @@ inline void parse_run(const std::string &text, Explained &e) {
             l >> r.number >> r.lhs;
             for (std::string w; l >> w;) r.rhs.push_back(w);
             e.rules.push_back(r);
-        } else if (tag == "K") {
-            int s;
-            l >> s;
-            e.kernels.resize(s + 1);
-            for (int r, d; l >> r >> d;) e.kernels[s].push_back({r, d});
         } else if (tag == "C") {
             int s, n;
             l >> s >> n;

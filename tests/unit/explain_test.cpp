@@ -179,8 +179,10 @@ std::string check_derivation(const std::string &line, const std::string &example
 
 // The number of parse trees of `tokens` from `goal`, saturated at 2: counts
 // by span, to a fixed point, so that cycles and empty rules need no care
-// (a cycle with one tree has infinitely many, which saturates).
-int count_trees(const std::vector<Rule> &rules, const std::string &goal, const std::vector<std::string> &tokens) {
+// (a cycle with one tree has infinitely many, which saturates).  With
+// `forms` the words may be nonterminals too, each a leaf of the tree.
+int count_trees(const std::vector<Rule> &rules, const std::string &goal, const std::vector<std::string> &tokens,
+                bool forms = false) {
     std::set<std::string> nonterminals;
     for (const Rule &r : rules) nonterminals.insert(r.lhs);
     const int n = static_cast<int>(tokens.size());
@@ -188,8 +190,9 @@ int count_trees(const std::vector<Rule> &rules, const std::string &goal, const s
     std::map<std::string, std::vector<int>> count;  // nonterminal -> (n+1)^2 spans
     for (const auto &a : nonterminals) count[a].assign((n + 1) * (n + 1), 0);
     auto span = [&](const std::string &sym, int i, int j) {
-        if (!nonterminals.count(sym)) return j == i + 1 && tokens[i] == sym ? 1 : 0;
-        return count[sym][i * (n + 1) + j];
+        int as_leaf = j == i + 1 && tokens[i] == sym ? 1 : 0;
+        if (!nonterminals.count(sym)) return as_leaf;
+        return sat(count[sym][i * (n + 1) + j] + (forms ? as_leaf : 0));
     };
     for (bool changed = true; changed;) {
         changed = false;
@@ -398,6 +401,16 @@ std::string check_run(const Explained &e, bool with_inputs) {
                 std::string why = check_derivation(b.one(label), ex, e.rules);
                 if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
             }
+            // Both derivations start at one root, from which the example
+            // (without the conflict point) has two trees.
+            std::vector<std::string> wo = words_of(b.one(other)), wr = words_of(b.one(red));
+            std::vector<std::string> form = words_of(ex);
+            form.erase(std::remove(form.begin(), form.end(), "."), form.end());
+            if (wo.empty() || wr.empty() || wo[0] != wr[0])
+                bad << "state " << b.state << ": the derivations have different roots\n";
+            else if (wo[0] != "..." && count_trees(e.rules, wo[0], form, true) < 2)
+                bad << "state " << b.state << ": example " << ex << " has fewer than two trees from " << wo[0]
+                    << "\n";
             if (with_inputs) {
                 std::vector<std::string> input = words_of(b.one("input"));
                 if (b.one("input").rfind("none (", 0) == 0)
@@ -501,6 +514,13 @@ const Classic kClassics[] = {
     {"more_lookahead_than_any_bound",
      "%token A X Y Z\n%%\ns : a l Y | b l Z ;\nl : X l | X ;\na : A ;\nb : A ;\n",
      {"not shown ambiguous (no unifying example within the length bound of the search)"}},
+    {"nullable_competitors_before_the_end", "%token A\n%%\ns : A x x ;\nx : | ;\n", {"ambiguous", "ambiguous"}},
+    // x is followed by C only inside w, and w by u, which derives nothing;
+    // the second conflict is in the canonical automaton, though no input
+    // reaches it.
+    {"context_that_derives_nothing",
+     "%token A C D\n%%\ns : A w u | A y C ;\nw : x C ;\nu : u ;\nx : D ;\ny : D ;\n",
+     {kAbsent, "not shown ambiguous (the search ended without a unifying example)"}},
     {"ambiguous_and_merged_in_one_grammar",
      "%token A B C D E F\n%%\n"
      "s : A x D | A y E | B x E | B y D | F u | F v ;\nx : C ;\ny : C ;\nu : C ;\nv : C ;\n",
@@ -647,7 +667,9 @@ TEST(Explain, InputsReachTheConflictState) {
     const Case cases[] = {
         {"%token IF THEN ELSE X E\n%%\nstmt : IF expr THEN stmt | IF expr THEN stmt ELSE stmt | X ;\nexpr : E ;\n",
          {"IF", "THEN", "ELSE", "X", "E"}},
+        {"%token NUM PLUS\n%%\ne : e PLUS e | NUM ;\n", {"NUM", "PLUS"}},
         {"%token NUM PLUS TIMES\n%%\ne : e PLUS e | e TIMES e | NUM ;\n", {"NUM", "PLUS", "TIMES"}},
+        {"%token A\n%%\ns : A x x ;\nx : | ;\n", {"A"}},
         {"%token X\n%%\ns : a X | b X ;\na : ;\nb : ;\n", {"X"}},
         {"%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n", {"A", "B", "C", "D", "E"}},
         {"%token A X Y Z\n%%\ns : a X Y | b X Z ;\na : A ;\nb : A ;\n", {"A", "X", "Y", "Z"}},
@@ -760,6 +782,41 @@ std::string random_grammar(std::mt19937 &rng) {
     return g;
 }
 
+// Grammars in the shape that makes merged states share lookaheads: start
+// rules that put a few nonterminals between pairs of tokens, the
+// nonterminals mostly a single token each.
+std::string random_context_grammar(std::mt19937 &rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+    const std::vector<std::string> toks = {"a", "b", "c", "d", "e"};
+    int nnt = 2 + pick(2);
+    std::vector<std::string> nts;
+    for (int i = 0; i < nnt; i++) nts.push_back(std::string(1, static_cast<char>('X' + i)));
+    std::string g = "%token a b c d e\n%%\nS :";
+    int alts = 3 + pick(2);
+    for (int a = 0; a < alts; a++) {
+        if (a > 0) g += " |";
+        g += " " + (pick(4) ? toks[a / 2 % 2] : toks[pick(5)]);
+        g += " " + (pick(4) ? nts[a % 2] : nts[pick(nnt)]);
+        if (pick(6)) g += " " + toks[2 + pick(2)];
+    }
+    g += " ;\n";
+    for (const std::string &n : nts) {
+        g += n + " :";
+        int ralts = 1 + pick(2);
+        for (int a = 0; a < ralts; a++) {
+            if (a > 0) g += " |";
+            if (pick(3)) {
+                g += " " + toks[3 + pick(2)];
+                continue;
+            }
+            int len = pick(3);
+            for (int k = 0; k < len; k++) g += " " + (pick(4) ? toks[pick(5)] : nts[pick(nnt)]);
+        }
+        g += " ;\n";
+    }
+    return g;
+}
+
 TEST(Explain, RandomGrammars) {
     std::mt19937 rng(20261222);
     explain_options o;
@@ -767,9 +824,9 @@ TEST(Explain, RandomGrammars) {
     o.steps = 4000;
     o.conflict_secs = 1000;
     o.total_secs = 1000;
-    int with_conflicts = 0, ambiguous = 0, merge = 0;
+    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0;
     for (int i = 0; i < 400; i++) {
-        std::string g = random_grammar(rng);
+        std::string g = i % 2 ? random_context_grammar(rng) : random_grammar(rng);
         SCOPED_TRACE(g);
         Explained e = explain(g, o);
         ASSERT_EQ(e.status, 0) << e.err;
@@ -780,6 +837,8 @@ TEST(Explain, RandomGrammars) {
         for (const Block &b : parse_report(e.out).blocks) {
             ambiguous += b.verdict == "ambiguous";
             merge += b.verdict == "LALR merge";
+            absent += b.verdict == kAbsent;
+            unshown += b.verdict != "ambiguous" && b.verdict != "LALR merge" && b.verdict != kAbsent;
         }
         if (i % 8 == 0) {
             Explained again = explain(g, o);
@@ -789,7 +848,9 @@ TEST(Explain, RandomGrammars) {
     // The sample must exercise the verdicts it checks.
     EXPECT_GT(with_conflicts, 150);
     EXPECT_GT(ambiguous, 100);
-    EXPECT_GT(merge, 0);
+    EXPECT_GE(merge, 3);
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(unshown, 0);
 }
 
 }  // namespace
