@@ -1,6 +1,7 @@
-// tarn as a user's build sees it: the installed layout, a consumer project
-// that finds the installed package, and one that adds tarn's source tree,
-// both declaring their parser with tarn_add_parser().
+// tarn as a user's build sees it: installing from clean sources, the
+// installed layout, a consumer project that finds the installed package, and
+// one that adds tarn's source tree, both declaring their parser with
+// tarn_add_parser().
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,27 +48,35 @@ int line_of(const std::string &text, const std::string &what) {
     return line;
 }
 
-// A consumer project.  It takes tarn from the source tree named by
-// TARN_SOURCE, or else from find_package(tarn), and passes CALC_OPTIONS on
-// to tarn_add_parser().
+// A consumer project, written as a user would write it, with tarn's
+// defaults.  It takes tarn from the source tree named by TARN_SOURCE, or else
+// from find_package(tarn), and passes CALC_OPTIONS on to tarn_add_parser().
+// CALC_DEFINITIONS and CONSUMER_DEFINITIONS are compile definitions private
+// to the parser target and to the program.
 const char *consumer_cmake = R"(cmake_minimum_required(VERSION 3.20)
 project(consumer LANGUAGES CXX)
 set(CMAKE_CXX_STANDARD 17)
 if(TARN_SOURCE)
-  set(TARN_BUILD_TESTS OFF)
-  set(TARN_BUILD_EXAMPLES OFF)
   add_subdirectory("${TARN_SOURCE}" tarn)
 else()
   find_package(tarn 1.0 REQUIRED)
 endif()
 tarn_add_parser(calc calc.y ${CALC_OPTIONS})
+tarn_add_parser(spare calc.y EXCLUDE_FROM_ALL)
 add_executable(consumer main.cpp)
 target_link_libraries(consumer PRIVATE calc)
+target_compile_definitions(calc PRIVATE ${CALC_DEFINITIONS})
+target_compile_definitions(consumer PRIVATE ${CONSUMER_DEFINITIONS})
+install(TARGETS consumer)
 )";
+
+// Included from the grammar's %{ %} code and found beside it without any
+// include directory of the user's.
+const char *calc_value_header = "#define YYSTYPE long\n";
 
 const char *calc_grammar = R"(%{
 #include <stdio.h>
-#define YYSTYPE long
+#include "calc_value.h"
 int yylex();
 void yyerror(const char *message);
 %}
@@ -91,7 +100,7 @@ expr : expr '+' expr      { $$ = $1 + $3; }
 
 const char *consumer_main = R"(#include <cctype>
 #include <cstdio>
-#define YYSTYPE long
+#include "calc_value.h"
 #include "calc.tab.h"
 
 static yyParser *parser;
@@ -121,11 +130,15 @@ int main() {
 const char *calc_input = "1+2*3\n(1+2)*3\n4-\n10-3-2\n";
 const char *calc_output = "= 7\n= 9\nerror: syntax error\n= 5\n";
 
+// An expression nested deeper than the default stack of 500 entries holds.
+std::string deep_input() { return std::string(600, '(') + "1" + std::string(600, ')') + "\n"; }
+
 class Consumer {
 public:
     Consumer() {
         write_file(src_ / "CMakeLists.txt", consumer_cmake);
         write_file(src_ / "calc.y", calc_grammar);
+        write_file(src_ / "calc_value.h", calc_value_header);
         write_file(src_ / "main.cpp", consumer_main);
         write_file(src_ / "input.txt", calc_input);
     }
@@ -138,9 +151,16 @@ public:
                   " -G " + quoted(TARN_GENERATOR) + " -DCMAKE_CXX_COMPILER=" + quoted(TARN_CXX) +
                   " " + definitions);
     }
-    Shell make() { return sh(quoted(TARN_CMAKE) + " --build " + quoted(build()) + " -j 8"); }
+    Shell make(const std::string &target = "") {
+        return sh(quoted(TARN_CMAKE) + " --build " + quoted(build()) + " -j 8" +
+                  (target.empty() ? "" : " --target " + target));
+    }
     Shell run(const std::string &env = "") {
         return sh(env + " " + quoted(build_ / "consumer") + " < " + quoted(src_ / "input.txt"));
+    }
+    Shell run_on(const std::string &input) {
+        write_file(src_ / "other.txt", input);
+        return sh(quoted(build_ / "consumer") + " < " + quoted(src_ / "other.txt"));
     }
     void set_grammar(const std::string &text) { write_file(grammar_path(), text); }
 
@@ -150,14 +170,86 @@ private:
 };
 
 const char *generating = "Generating parser calc";
+// Pieces of the lines a build prints when it compiles the parser and the
+// program's own source.
+const char *parser_object = "calc.tab.c.o";
+const char *program_object = "consumer.dir/main.cpp.o";
+
+// What a fresh configure, build and install of tarn's sources leaves.
+Shell configure_build_install(const std::string &build, const std::string &prefix,
+                              const std::string &definitions) {
+    Shell r = sh(quoted(TARN_CMAKE) + " -S " + quoted(TARN_SOURCE_DIR) + " -B " + quoted(build) +
+                 " -G " + quoted(TARN_GENERATOR) + " -DCMAKE_CXX_COMPILER=" + quoted(TARN_CXX) +
+                 " " + definitions);
+    if (r.status != 0) return r;
+    Shell b = sh(quoted(TARN_CMAKE) + " --build " + quoted(build) + " -j 8");
+    r.out += b.out;
+    r.status = b.status;
+    if (r.status != 0) return r;
+    Shell i = sh(quoted(TARN_CMAKE) + " --install " + quoted(build) + " --prefix " + quoted(prefix));
+    r.out += i.out;
+    r.status = i.status;
+    return r;
+}
+
+// The README's recipe on clean sources, on a machine where
+// find_package(GTest) finds nothing: the tool installs without the test
+// framework, and a consumer project builds against the installed package.
+TEST(Install, FromCleanSourcesWithoutGoogleTest) {
+    TempDir build, prefix;
+    Shell r = configure_build_install(build.path(), prefix.path(),
+                                      "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(file_exists(build / "tests/e2e_tests")) << "the tests were built";
+
+    r = sh(quoted(prefix / "bin/tarn") + " --version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("tarn ") + TARN_VERSION + "\n");
+
+    Consumer c;
+    r = c.configure("-DCMAKE_PREFIX_PATH=" + quoted(prefix.path()) +
+                    " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = c.make();
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(c.run().out, calc_output);
+}
 
 TEST(Install, LayoutUnderPrefix) {
     TempDir prefix;
     install_into(prefix.path());
+    const std::string tarn = quoted(prefix / "bin/tarn");
 
-    Shell usage = sh(quoted(prefix / "bin/tarn"));
+    Shell usage = sh(tarn);
     EXPECT_EQ(usage.status, 1);
     EXPECT_EQ(usage.out.rfind("usage: ", 0), 0u) << usage.out;
+
+    // --help and --version, as users try them first: the text on the
+    // standard output, nothing on the error stream, status 0.  The whole help
+    // text is pinned by the end-to-end tests.
+    struct Case {
+        const char *option;
+        std::string begins, ends;  // no end: the whole text
+    } cases[] = {{"--help",
+                  "usage: " + prefix / "bin/tarn" +
+                      " [-dlrtv] [-b file_prefix] [-p symbol_prefix] filename\n"
+                      "  -b file_prefix ",
+                  "  --version         print the version and exit\n"},
+                 {"--version", std::string("tarn ") + TARN_VERSION + "\n", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        Shell out = sh("(" + tarn + " " + c.option + " 2>/dev/null)");
+        EXPECT_EQ(out.status, 0);
+        if (c.ends.empty()) {
+            EXPECT_EQ(out.out, c.begins);
+        } else {
+            EXPECT_EQ(out.out.rfind(c.begins, 0), 0u) << out.out;
+            ASSERT_GE(out.out.size(), c.ends.size());
+            EXPECT_EQ(out.out.substr(out.out.size() - c.ends.size()), c.ends) << out.out;
+        }
+        Shell err = sh("(" + tarn + " " + c.option + " >/dev/null)");
+        EXPECT_EQ(err.out, "");
+    }
 
     EXPECT_EQ(read_file(prefix / "share/man/man1/tarn.1"),
               read_file(std::string(TARN_SOURCE_DIR) + "/doc/tarn.1"));
@@ -193,7 +285,9 @@ TEST(Install, PackageVersionCheck) {
 }
 
 // One installed consumer, configured once, goes through a user's edits:
-// an unchanged rebuild, a changed action, a grammar error, a compiler
+// an unchanged rebuild, a changed action (which leaves the header and what
+// includes it alone), a new token (which changes the header), a grammar
+// error, a misspelled token with and without WARNINGS_AS_ERRORS, a compiler
 // error in an action with and without line directives.
 TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
     TempDir prefix;
@@ -225,6 +319,18 @@ TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
         r = c.make();
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find(generating), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(parser_object), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(program_object), std::string::npos)
+            << "the program was recompiled, but the header did not change:\n" << r.out;
+        EXPECT_EQ(c.run().out, "result 7\nresult 9\nerror: syntax error\nresult 5\n");
+    }
+    {
+        SCOPED_TRACE("a new token");
+        replace_once(grammar, "%token NUMBER\n", "%token NUMBER\n%token SPARE\n");
+        c.set_grammar(grammar);
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(program_object), std::string::npos) << r.out;
         EXPECT_EQ(c.run().out, "result 7\nresult 9\nerror: syntax error\nresult 5\n");
     }
     {
@@ -248,6 +354,38 @@ TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
         EXPECT_NE(r.status, 0) << r.out;
         EXPECT_NE(r.out.find(direct.out), std::string::npos) << r.out;
         // Repairing the grammar makes the build whole again.
+        c.set_grammar(grammar);
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(c.run().out, "result 7\nresult 9\nerror: syntax error\nresult 5\n");
+    }
+    {
+        SCOPED_TRACE("a misspelled token");
+        std::string misspelled = grammar;
+        replace_once(misspelled, "     | NUMBER\n", "     | NUMBR\n");
+        c.set_grammar(misspelled);
+        TempDir scratch;
+        Shell direct = sh("cd " + quoted(scratch.path()) + " && " + quoted(prefix / "bin/tarn") +
+                          " " + quoted(c.grammar_path()));
+        ASSERT_EQ(direct.status, 0) << direct.out;
+        ASSERT_NE(direct.out.find(": w - the symbol NUMBR is undefined"), std::string::npos)
+            << direct.out;
+        // Only a warning: the build goes on and shows it.
+        r = c.make();
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(direct.out), std::string::npos) << r.out;
+        // With WARNINGS_AS_ERRORS the build stops, with tarn's messages,
+        // and stops again on the next build.
+        r = c.configure("-DCALC_OPTIONS=WARNINGS_AS_ERRORS");
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (int build = 1; build <= 2; ++build) {
+            SCOPED_TRACE("build " + std::to_string(build));
+            r = c.make();
+            EXPECT_NE(r.status, 0) << r.out;
+            EXPECT_NE(r.out.find(direct.out), std::string::npos)
+                << "build output:\n" << r.out << "\ntarn's own output:\n" << direct.out;
+            EXPECT_NE(r.out.find("WARNINGS_AS_ERRORS"), std::string::npos) << r.out;
+        }
         c.set_grammar(grammar);
         r = c.make();
         ASSERT_EQ(r.status, 0) << r.out;
@@ -278,8 +416,15 @@ TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
     }
 }
 
+// The files under a prefix, one "./path" a line, sorted.
+std::string files_under(const std::string &prefix) {
+    return sh("cd " + quoted(prefix) + " && find . -type f | LC_ALL=C sort").out;
+}
+
 // add_subdirectory on tarn's source tree, without installing: tarn is
-// built first, and the options reach the generated files.
+// built first, and the options reach the generated files.  tarn's own
+// targets other than the tool, the parser nothing links and tarn's install
+// rules stay out of the consumer's build until asked for.
 TEST(Install, SourceTreeConsumer) {
     Consumer c;
     Shell r = c.configure("-DTARN_SOURCE=" + quoted(TARN_SOURCE_DIR) +
@@ -290,6 +435,40 @@ TEST(Install, SourceTreeConsumer) {
     EXPECT_TRUE(file_exists(c.build() + "/tarn/tarn")) << "tarn was not built in the consumer";
     EXPECT_TRUE(file_exists(c.build() + "/calc.code.c"));
     EXPECT_TRUE(file_exists(c.build() + "/calc.output"));
+    EXPECT_FALSE(file_exists(c.build() + "/tarn/libtarn_core.a"));
+    EXPECT_FALSE(file_exists(c.build() + "/tarn/examples")) << "tarn's examples were configured";
+    EXPECT_FALSE(file_exists(c.build() + "/tarn/tests")) << "tarn's tests were configured";
+    EXPECT_FALSE(file_exists(c.build() + "/spare.tab.c")) << "a parser nothing links was built";
+    {
+        SCOPED_TRACE("installing the consumer");
+        TempDir prefix;
+        r = sh(quoted(TARN_CMAKE) + " --install " + quoted(c.build()) + " --prefix " +
+               quoted(prefix.path()));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(files_under(prefix.path()), "./bin/consumer\n");
+    }
+    {
+        SCOPED_TRACE("installing the consumer with TARN_INSTALL=ON");
+        r = c.configure("-DTARN_INSTALL=ON");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        TempDir prefix;
+        r = sh(quoted(TARN_CMAKE) + " --install " + quoted(c.build()) + " --prefix " +
+               quoted(prefix.path()));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string files = files_under(prefix.path());
+        for (const char *f : {"./bin/consumer\n", "./bin/tarn\n", "./share/man/man1/tarn.1\n",
+                              "./lib/cmake/tarn/tarnConfig.cmake\n"})
+            EXPECT_NE(files.find(f), std::string::npos) << f << " not in:\n" << files;
+    }
+    {
+        SCOPED_TRACE("the parser nothing links, built by name");
+        r = c.make("spare");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(file_exists(c.build() + "/spare.tab.c"));
+        EXPECT_TRUE(file_exists(c.build() + "/spare.tab.h"));
+    }
 
     r = c.run("YYDEBUG=0");
     EXPECT_EQ(r.status, 0);
@@ -311,6 +490,52 @@ TEST(Install, SourceTreeConsumer) {
     }
     EXPECT_EQ(own, calc_output);
     EXPECT_GT(traced, 20) << r.out;
+}
+
+// yyParser holds its stacks by value.  STACK_SIZE gives one size to the
+// parser and to the program; a size given to one side only fails the link
+// instead of the run.
+TEST(Install, StackSizeReachesEveryFile) {
+    TempDir prefix;
+    install_into(prefix.path());
+    Consumer c;
+    Shell r = c.configure("-DCMAKE_PREFIX_PATH=" + quoted(prefix.path()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = c.make();
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = c.run_on(deep_input());
+    EXPECT_EQ(r.out, "error: tarn stack overflow\n");
+
+    struct Case {
+        const char *where;
+        const char *definitions;
+    } one_side[] = {{"the parser target", "-DCALC_DEFINITIONS=YYSTACKSIZE=10000"},
+                    {"the program", "-DCONSUMER_DEFINITIONS=YYSTACKSIZE=10000"},
+                    {"the parser target, as YYMAXDEPTH", "-DCALC_DEFINITIONS=YYMAXDEPTH=10000"}};
+    for (const auto &side : one_side) {
+        SCOPED_TRACE(std::string("YYSTACKSIZE private to ") + side.where);
+        r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS " + std::string(side.definitions));
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = c.make();
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("tarn_calc_YYSTACKSIZE<"), std::string::npos) << r.out;
+    }
+
+    r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS '-DCALC_OPTIONS=STACK_SIZE;10000'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = c.make();
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(c.run().out, calc_output);
+    r = c.run_on(deep_input());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "= 1\n");
+
+    for (const char *bad : {"0", "-5", "big"}) {
+        SCOPED_TRACE(bad);
+        r = c.configure(std::string("'-DCALC_OPTIONS=STACK_SIZE;") + bad + "'");
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("is not a positive number"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace
