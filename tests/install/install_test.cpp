@@ -156,17 +156,23 @@ public:
                   (target.empty() ? "" : " --target " + target));
     }
     Shell run(const std::string &env = "") {
-        return sh(env + " " + quoted(build_ / "consumer") + " < " + quoted(src_ / "input.txt"));
+        return sh(env + " " + quoted(build_ / program_) + " < " + quoted(src_ / "input.txt"));
     }
     Shell run_on(const std::string &input) {
         write_file(src_ / "other.txt", input);
-        return sh(quoted(build_ / "consumer") + " < " + quoted(src_ / "other.txt"));
+        return sh(quoted(build_ / program_) + " < " + quoted(src_ / "other.txt"));
+    }
+    // Another CMakeLists.txt, whose program is named `program`.
+    void set_project(const std::string &cmake, const std::string &program) {
+        write_file(src_ / "CMakeLists.txt", cmake);
+        program_ = program;
     }
     void set_grammar(const std::string &text) { write_file(grammar_path(), text); }
 
 private:
     TempDir src_;
     TempDir build_;
+    std::string program_ = "consumer";
 };
 
 const char *generating = "Generating parser calc";
@@ -536,6 +542,52 @@ TEST(Install, StackSizeReachesEveryFile) {
         EXPECT_NE(r.status, 0) << r.out;
         EXPECT_NE(r.out.find("is not a positive number"), std::string::npos) << r.out;
     }
+}
+
+// The indented block that follows the line "<!-- example: <name> -->" in
+// the guide, without its indentation.
+std::string guide_example(const std::string &name) {
+    const std::string guide = read_file(std::string(TARN_SOURCE_DIR) + "/doc/guide.md");
+    const std::string marker = "<!-- example: " + name + " -->\n";
+    size_t at = guide.find(marker);
+    if (at == std::string::npos) return "";
+    std::string block;
+    at += marker.size();
+    while (at < guide.size()) {
+        size_t end = guide.find('\n', at);
+        if (end == std::string::npos) end = guide.size();
+        std::string line = guide.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("    ", 0) == 0) block += line.substr(4) + "\n";
+        else if (!line.empty() || !block.empty()) break;
+    }
+    return block;
+}
+
+// The guide's example project, as a user copies it: the default file
+// prefix, the header beside the grammar, STACK_SIZE and WARNINGS_AS_ERRORS
+// do what the guide says of them.
+TEST(Install, GuideExampleWorksAsDescribed) {
+    const std::string cmake = guide_example("cmake");
+    ASSERT_NE(cmake.find("tarn_add_parser(calc calc.y"), std::string::npos) << cmake;
+    ASSERT_NE(cmake.find("add_executable(calculator"), std::string::npos) << cmake;
+    TempDir prefix;
+    install_into(prefix.path());
+    Consumer c;
+    c.set_project(cmake, "calculator");
+    Shell r = c.configure("-DCMAKE_PREFIX_PATH=" + quoted(prefix.path()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = c.make();
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(c.run().out, calc_output);
+    EXPECT_EQ(c.run_on(deep_input()).out, "= 1\n");
+
+    std::string misspelled = calc_grammar;
+    replace_once(misspelled, "     | NUMBER\n", "     | NUMBR\n");
+    c.set_grammar(misspelled);
+    r = c.make();
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(": w - the symbol NUMBR is undefined"), std::string::npos) << r.out;
 }
 
 }  // namespace
