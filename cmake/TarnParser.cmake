@@ -28,7 +28,9 @@
 # The files are written into the current binary directory; each is replaced
 # only when its content changed, so that an edit of an action does not
 # recompile every file that includes the header.  Set afterwards:
-#   TARN_<name>_SOURCES      the generated code files (compiled as C++)
+#   TARN_<name>_SOURCES      the generated code files (compiled as C++) and the
+#                            stamp of the run, so that a target that lists them
+#                            among its sources runs tarn before compiling them
 #   TARN_<name>_HEADER       <file_prefix>.tab.h
 #   TARN_<name>_REPORT       <file_prefix>.output (only with VERBOSE)
 #   TARN_<name>_OUTPUTS      every generated file
@@ -173,7 +175,7 @@ static const int *const tarn_stack_size_check = &${size_record}<TARN_STACK_SIZE>
     target_compile_definitions(${name} PUBLIC "YYSTACKSIZE=${arg_STACK_SIZE}")
   endif()
 
-  set(TARN_${name}_SOURCES ${sources} PARENT_SCOPE)
+  set(TARN_${name}_SOURCES ${sources} "${stamp}" PARENT_SCOPE)
   set(TARN_${name}_HEADER "${header}" PARENT_SCOPE)
   set(TARN_${name}_REPORT "${report}" PARENT_SCOPE)
   set(TARN_${name}_OUTPUTS ${outputs} PARENT_SCOPE)

@@ -68,6 +68,9 @@ target_link_libraries(consumer PRIVATE calc)
 target_compile_definitions(calc PRIVATE ${CALC_DEFINITIONS})
 target_compile_definitions(consumer PRIVATE ${CONSUMER_DEFINITIONS})
 install(TARGETS consumer)
+# The generated code compiled into a program of its own.
+add_executable(direct EXCLUDE_FROM_ALL main.cpp ${TARN_calc_SOURCES})
+target_include_directories(direct PRIVATE ${TARN_calc_INCLUDE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 )";
 
 // Included from the grammar's %{ %} code and found beside it without any
@@ -301,9 +304,16 @@ TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
     Consumer c;
     Shell r = c.configure("-DCMAKE_PREFIX_PATH=" + quoted(prefix.path()));
     ASSERT_EQ(r.status, 0) << r.out;
+    {
+        SCOPED_TRACE("a program that compiles TARN_calc_SOURCES itself, built first");
+        r = c.make("direct");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(generating), std::string::npos) << r.out;
+        EXPECT_EQ(sh(quoted(c.build() + "/direct") + " < " + quoted(c.source() + "/input.txt")).out,
+                  calc_output);
+    }
     r = c.make();
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find(generating), std::string::npos) << r.out;
     r = c.run();
     EXPECT_EQ(r.out, calc_output);
     EXPECT_TRUE(file_exists(c.build() + "/calc.tab.c"));
