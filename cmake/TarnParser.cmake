@@ -157,10 +157,20 @@ template <> const int ${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target
 // the parser target ${name} another one: give the size to both with
 // STACK_SIZE in tarn_add_parser(${name} ...), not to one of them.
 template <> const int ${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target;
-#if defined(__GNUC__)
-__attribute__((used))
+// Kept by the compiler although nothing reads it, and by a linker that
+// drops unused sections.
+#if defined(__GNUC__) && defined(__has_attribute)
+#if __has_attribute(retain)
+#define TARN_KEEP __attribute__((used, retain))
 #endif
-static const int *const tarn_stack_size_check = &${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target;
+#endif
+#if !defined(TARN_KEEP) && defined(__GNUC__)
+#define TARN_KEEP __attribute__((used))
+#endif
+#if !defined(TARN_KEEP)
+#define TARN_KEEP
+#endif
+TARN_KEEP static const int *const tarn_stack_size_check = &${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target;
 ")
 
   set_source_files_properties(${sources} PROPERTIES LANGUAGE CXX GENERATED TRUE)

@@ -527,7 +527,11 @@ TEST(Install, StackSizeReachesEveryFile) {
         const char *definitions;
     } one_side[] = {{"the parser target", "-DCALC_DEFINITIONS=YYSTACKSIZE=10000"},
                     {"the program", "-DCONSUMER_DEFINITIONS=YYSTACKSIZE=10000"},
-                    {"the parser target, as YYMAXDEPTH", "-DCALC_DEFINITIONS=YYMAXDEPTH=10000"}};
+                    {"the parser target, as YYMAXDEPTH", "-DCALC_DEFINITIONS=YYMAXDEPTH=10000"},
+                    {"the parser target, linked without unused sections",
+                     "-DCALC_DEFINITIONS=YYSTACKSIZE=10000"
+                     " '-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections'"
+                     " -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections"}};
     for (const auto &side : one_side) {
         SCOPED_TRACE(std::string("YYSTACKSIZE private to ") + side.where);
         r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS " + std::string(side.definitions));
@@ -537,7 +541,8 @@ TEST(Install, StackSizeReachesEveryFile) {
         EXPECT_NE(r.out.find("tarn_calc_YYSTACKSIZE<"), std::string::npos) << r.out;
     }
 
-    r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS '-DCALC_OPTIONS=STACK_SIZE;10000'");
+    r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS -DCMAKE_CXX_FLAGS= "
+                    "-DCMAKE_EXE_LINKER_FLAGS= '-DCALC_OPTIONS=STACK_SIZE;10000'");
     ASSERT_EQ(r.status, 0) << r.out;
     r = c.make();
     ASSERT_EQ(r.status, 0) << r.out;
