@@ -184,44 +184,109 @@ const char *generating = "Generating parser calc";
 const char *parser_object = "calc.tab.c.o";
 const char *program_object = "consumer.dir/main.cpp.o";
 
-// What a fresh configure, build and install of tarn's sources leaves.
-Shell configure_build_install(const std::string &build, const std::string &prefix,
-                              const std::string &definitions) {
-    Shell r = sh(quoted(TARN_CMAKE) + " -S " + quoted(TARN_SOURCE_DIR) + " -B " + quoted(build) +
-                 " -G " + quoted(TARN_GENERATOR) + " -DCMAKE_CXX_COMPILER=" + quoted(TARN_CXX) +
-                 " " + definitions);
-    if (r.status != 0) return r;
-    Shell b = sh(quoted(TARN_CMAKE) + " --build " + quoted(build) + " -j 8");
-    r.out += b.out;
-    r.status = b.status;
-    if (r.status != 0) return r;
-    Shell i = sh(quoted(TARN_CMAKE) + " --install " + quoted(build) + " --prefix " + quoted(prefix));
-    r.out += i.out;
-    r.status = i.status;
-    return r;
+// The first indented block after the line `marker` in a document of tarn's
+// sources, without its indentation.
+std::string block_after(const std::string &document, const std::string &marker) {
+    const std::string text = read_file(std::string(TARN_SOURCE_DIR) + "/" + document);
+    size_t at = text.find(marker + "\n");
+    if (at == std::string::npos) return "";
+    std::string block;
+    at += marker.size() + 1;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("    ", 0) == 0) block += line.substr(4) + "\n";
+        else if (!line.empty() || !block.empty()) break;
+    }
+    return block;
 }
 
-// The README's recipe on clean sources, on a machine where
-// find_package(GTest) finds nothing: the tool installs without the test
-// framework, and a consumer project builds against the installed package.
-TEST(Install, FromCleanSourcesWithoutGoogleTest) {
-    TempDir build, prefix;
-    Shell r = configure_build_install(build.path(), prefix.path(),
-                                      "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_FALSE(file_exists(build / "tests/e2e_tests")) << "the tests were built";
+// A machine with a compiler and CMake and nothing else installed: the
+// toolchain file makes every find_package(), find_path() and find_library()
+// search only the directory root(), which starts empty.  Paths such as
+// /usr/local are looked up under it, so tarn installed with DESTDIR=root()
+// is found there.
+class BareMachine {
+public:
+    BareMachine() {
+        sh("mkdir -p " + quoted(root()));
+        write_file(toolchain(), "set(CMAKE_FIND_ROOT_PATH \"" + root() + "\")\n"
+                                "set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)\n"
+                                "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)\n"
+                                "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)\n");
+    }
+    std::string root() const { return dir_ / "root"; }
+    std::string toolchain() const { return dir_ / "bare.cmake"; }
 
-    r = sh(quoted(prefix / "bin/tarn") + " --version");
+private:
+    TempDir dir_;
+};
+
+// The README's install recipe, run as written in what a fresh clone holds
+// (tarn's sources without their build directories), on a machine without
+// GoogleTest: the tool installs without the test framework, and a consumer
+// project on the same machine finds the installed package and builds.
+TEST(Install, ReadmeRecipeOnAMachineWithoutGoogleTest) {
+    const std::string recipe = block_after("README.md", "## Installing");
+    ASSERT_NE(recipe.find("cmake --install build --prefix /usr/local"), std::string::npos)
+        << recipe;
+    BareMachine machine;
+    TempDir clone;
+    for (const std::string &entry : list_dir(TARN_SOURCE_DIR))
+        if (entry[0] != '.' && entry.rfind("build", 0) != 0)
+            sh("ln -s " + quoted(std::string(TARN_SOURCE_DIR) + "/" + entry) + " " +
+               quoted(clone / entry));
+    write_file(clone / "recipe.sh", "set -e\n" + recipe);
+    const std::string cmake = TARN_CMAKE;
+    const std::string cmake_dir = cmake.substr(0, cmake.rfind('/'));
+    Shell r = sh("cd " + quoted(clone.path()) + " && PATH=" + quoted(cmake_dir) + ":\"$PATH\"" +
+                 " CMAKE_TOOLCHAIN_FILE=" + quoted(machine.toolchain()) +
+                 " CMAKE_GENERATOR=" + quoted(TARN_GENERATOR) + " CXX=" + quoted(TARN_CXX) +
+                 " CMAKE_BUILD_PARALLEL_LEVEL=8 DESTDIR=" + quoted(machine.root()) +
+                 " sh recipe.sh");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("GoogleTest not found"), std::string::npos) << r.out;
+    EXPECT_FALSE(file_exists(clone / "build/tests")) << "the tests were configured";
+
+    const std::string installed = machine.root() + "/usr/local";
+    r = sh(quoted(installed + "/bin/tarn") + " --version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("tarn ") + TARN_VERSION + "\n");
 
     Consumer c;
-    r = c.configure("-DCMAKE_PREFIX_PATH=" + quoted(prefix.path()) +
-                    " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+    r = c.configure("-DCMAKE_TOOLCHAIN_FILE=" + quoted(machine.toolchain()) +
+                    " -DCMAKE_PREFIX_PATH=/usr/local");
     ASSERT_EQ(r.status, 0) << r.out;
     r = c.make();
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(read_file(c.build() + "/CMakeCache.txt")
+                  .find("tarn_DIR:PATH=" + installed + "/lib/cmake/tarn\n"),
+              std::string::npos);
     EXPECT_EQ(c.run().out, calc_output);
+
+    // The tests are configured by default where GoogleTest is found; asked
+    // for, they need it.
+    struct Case {
+        const char *what;
+        bool bare;
+        const char *definitions;
+        bool configures, tests;
+    } cases[] = {{"GoogleTest found", false, "", true, true},
+                 {"GoogleTest found, tests turned off", false, "-DTARN_BUILD_TESTS=OFF", true, false},
+                 {"tests asked for without GoogleTest", true, "-DTARN_BUILD_TESTS=ON", false, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir build;
+        r = sh(quoted(TARN_CMAKE) + " -S " + quoted(clone.path()) + " -B " + quoted(build.path()) +
+               " -G " + quoted(TARN_GENERATOR) + " -DCMAKE_CXX_COMPILER=" + quoted(TARN_CXX) +
+               (k.bare ? " -DCMAKE_TOOLCHAIN_FILE=" + quoted(machine.toolchain()) : "") + " " +
+               k.definitions);
+        EXPECT_EQ(r.status == 0, k.configures) << r.out;
+        if (k.configures) EXPECT_EQ(file_exists(build / "tests"), k.tests) << r.out;
+        else EXPECT_NE(r.out.find("Could NOT find GTest"), std::string::npos) << r.out;
+    }
 }
 
 TEST(Install, LayoutUnderPrefix) {
@@ -560,23 +625,9 @@ TEST(Install, StackSizeReachesEveryFile) {
 }
 
 // The indented block that follows the line "<!-- example: <name> -->" in
-// the guide, without its indentation.
+// the guide.
 std::string guide_example(const std::string &name) {
-    const std::string guide = read_file(std::string(TARN_SOURCE_DIR) + "/doc/guide.md");
-    const std::string marker = "<!-- example: " + name + " -->\n";
-    size_t at = guide.find(marker);
-    if (at == std::string::npos) return "";
-    std::string block;
-    at += marker.size();
-    while (at < guide.size()) {
-        size_t end = guide.find('\n', at);
-        if (end == std::string::npos) end = guide.size();
-        std::string line = guide.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("    ", 0) == 0) block += line.substr(4) + "\n";
-        else if (!line.empty() || !block.empty()) break;
-    }
-    return block;
+    return block_after("doc/guide.md", "<!-- example: " + name + " -->");
 }
 
 // The guide's example project, as a user copies it: the default file
