@@ -158,8 +158,9 @@ template <> const int ${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target
 // STACK_SIZE in tarn_add_parser(${name} ...), not to one of them.
 template <> const int ${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target;
 // Kept by the compiler although nothing reads it, and by a linker that
-// drops unused sections.
-#if defined(__GNUC__) && defined(__has_attribute)
+// drops unused sections (retain marks the section on ELF targets; elsewhere
+// the compiler would only warn that it ignores the attribute).
+#if defined(__GNUC__) && defined(__ELF__) && defined(__has_attribute)
 #if __has_attribute(retain)
 #define TARN_KEEP __attribute__((used, retain))
 #endif
