@@ -632,7 +632,9 @@ std::string guide_example(const std::string &name) {
 
 // The guide's example project, as a user copies it: the default file
 // prefix, the header beside the grammar, STACK_SIZE and WARNINGS_AS_ERRORS
-// do what the guide says of them.
+// do what the guide says of them; so do its EXCLUDE_FROM_ALL lines added to
+// the project, and its header with a type named Parser included from the
+// grammar.
 TEST(Install, GuideExampleWorksAsDescribed) {
     const std::string cmake = guide_example("cmake");
     ASSERT_NE(cmake.find("tarn_add_parser(calc calc.y"), std::string::npos) << cmake;
@@ -654,6 +656,46 @@ TEST(Install, GuideExampleWorksAsDescribed) {
     r = c.make();
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(": w - the symbol NUMBR is undefined"), std::string::npos) << r.out;
+    c.set_grammar(calc_grammar);
+
+    {
+        SCOPED_TRACE("EXCLUDE_FROM_ALL");
+        const std::string lines = guide_example("exclude-from-all");
+        ASSERT_NE(lines.find("EXCLUDE_FROM_ALL)"), std::string::npos) << lines;
+        std::string main = consumer_main;
+        replace_once(main, "\"calc.tab.h\"", "\"calc_debug_parser.tab.h\"");
+        write_file(c.source() + "/debug_main.cpp", main);
+        c.set_project(cmake + lines, "calc_debug");
+        r = c.configure("");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(file_exists(c.build() + "/calc_debug_parser.tab.c")) << r.out;
+        EXPECT_FALSE(file_exists(c.build() + "/calc_debug")) << r.out;
+        r = c.make("calc_debug");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(c.run().out, calc_output);
+    }
+    {
+        SCOPED_TRACE("a type named Parser");
+        const std::string header = guide_example("parser-macro");
+        ASSERT_NE(header.find("struct Parser "), std::string::npos) << header;
+        write_file(c.source() + "/ast.h", header);
+        std::string grammar = calc_grammar;
+        replace_once(grammar, "#include \"calc_value.h\"\n",
+                     "#include \"calc_value.h\"\n#include \"ast.h\"\n");
+        c.set_grammar(grammar);
+        r = c.make();
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("redefinition of"), std::string::npos) << r.out;
+        // The guide's way out: another name.
+        std::string renamed = header;
+        replace_once(renamed, "struct Parser ", "struct ParserState ");
+        write_file(c.source() + "/ast.h", renamed);
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(c.run().out, calc_output);
+    }
 }
 
 }  // namespace
