@@ -104,7 +104,15 @@ function(tarn_add_parser name grammar)
   # include line and the guard it writes stay valid after the copy; the
   # grammar is named by its full path, which #line directives and
   # diagnostics then show.  The stamp is the rule's output: the generated
-  # files keep their time when their content stays the same.
+  # files keep their time when their content stays the same.  Ninja runs
+  # the rule again when one of them is missing; the Makefile generators
+  # learn of them from a depfile that names them as the stamp's
+  # dependencies, so that there, too, a file deleted from the build
+  # directory is generated again instead of failing the compile.
+  set(depfile "")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(depfile DEPFILE "${stamp}.d")
+  endif()
   add_custom_command(
     OUTPUT "${stamp}"
     BYPRODUCTS ${outputs}
@@ -123,6 +131,7 @@ function(tarn_add_parser name grammar)
     DEPENDS $<TARGET_FILE:tarn::tarn> ${tool_target}
             "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TarnRun.cmake"
     WORKING_DIRECTORY "${dir}"
+    ${depfile}
     COMMENT "Generating parser ${name} from ${grammar}"
     VERBATIM)
 

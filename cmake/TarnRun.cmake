@@ -1,8 +1,9 @@
 # Build-time step of tarn_add_parser: runs tarn in the work directory, then
 # copies each generated file whose content changed into the output
-# directory and touches the stamp.  A failed run (or, with
-# WARNINGS_AS_ERRORS, a run that warned) leaves the stamp missing, so the
-# next build runs tarn again instead of taking the old files for current.
+# directory, names them in the depfile of the stamp and touches the stamp.
+# A failed run (or, with WARNINGS_AS_ERRORS, a run that warned) leaves the
+# stamp missing, so the next build runs tarn again instead of taking the old
+# files for current.
 #   -DTARN=<tool> -DFLAGS=<letters> -DFILE_PREFIX=<stem> -DSYMBOL_PREFIX=<prefix>
 #   -DGRAMMAR=<file> -DDIR=<output directory> -DWORK=<work directory>
 #   -DSTAMP=<stamp file> -DWARNINGS_AS_ERRORS=<bool>
@@ -49,4 +50,13 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${fresh} "${DIR}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot copy the files generated from ${GRAMMAR} to ${DIR}")
 endif()
+# The generated files as dependencies of the stamp, for the Makefile
+# generators: a file missing from the output directory runs tarn again.
+# Spaces in the paths are escaped as make reads them.
+string(REPLACE " " "\\ " depends "${STAMP}:")
+foreach(file IN LISTS files)
+  string(REPLACE " " "\\ " path "${DIR}/${file}")
+  string(APPEND depends " ${path}")
+endforeach()
+file(WRITE "${STAMP}.d" "${depends}\n")
 file(TOUCH "${STAMP}")

@@ -4,6 +4,7 @@
 // tarn_add_parser().
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -359,10 +360,11 @@ TEST(Install, PackageVersionCheck) {
 }
 
 // One installed consumer, configured once, goes through a user's edits:
-// an unchanged rebuild, a changed action (which leaves the header and what
-// includes it alone), a new token (which changes the header), a grammar
-// error, a misspelled token with and without WARNINGS_AS_ERRORS, a compiler
-// error in an action with and without line directives.
+// an unchanged rebuild, a generated file deleted by hand, a changed action
+// (which leaves the header and what includes it alone), a new token (which
+// changes the header), a grammar error, a misspelled token with and without
+// WARNINGS_AS_ERRORS, a compiler error in an action with and without line
+// directives.
 TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
     TempDir prefix;
     install_into(prefix.path());
@@ -390,6 +392,16 @@ TEST(Install, FindPackageConsumerFollowsGrammarEdits) {
         SCOPED_TRACE("nothing changed");
         r = c.make();
         ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find(generating), std::string::npos) << r.out;
+    }
+    for (const char *file : {"calc.tab.h", "calc.tab.c"}) {
+        SCOPED_TRACE(std::string(file) + " deleted from the build directory");
+        ASSERT_EQ(std::remove((c.build() + "/" + file).c_str()), 0);
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(generating), std::string::npos) << r.out;
+        EXPECT_TRUE(file_exists(c.build() + "/" + file));
+        r = c.make();
         EXPECT_EQ(r.out.find(generating), std::string::npos) << r.out;
     }
     std::string grammar = calc_grammar;
