@@ -208,7 +208,8 @@ std::string block_after(const std::string &document, const std::string &marker) 
 // toolchain file makes every find_package(), find_path() and find_library()
 // search only the directory root(), which starts empty.  Paths such as
 // /usr/local are looked up under it, so tarn installed with DESTDIR=root()
-// is found there.
+// is found there.  The package registries, which could name a directory
+// outside it, are not read.
 class BareMachine {
 public:
     BareMachine() {
@@ -216,7 +217,9 @@ public:
         write_file(toolchain(), "set(CMAKE_FIND_ROOT_PATH \"" + root() + "\")\n"
                                 "set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)\n"
                                 "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)\n"
-                                "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)\n");
+                                "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)\n"
+                                "set(CMAKE_FIND_USE_PACKAGE_REGISTRY FALSE)\n"
+                                "set(CMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY FALSE)\n");
     }
     std::string root() const { return dir_ / "root"; }
     std::string toolchain() const { return dir_ / "bare.cmake"; }
@@ -228,7 +231,10 @@ private:
 // The README's install recipe, run as written in what a fresh clone holds
 // (tarn's sources without their build directories), on a machine without
 // GoogleTest: the tool installs without the test framework, and a consumer
-// project on the same machine finds the installed package and builds.
+// project on the same machine finds the installed package and builds.  The
+// recipe's cmake takes the toolchain file from the environment (CMake 3.21
+// and later); the configure must report GoogleTest as not found, so a run
+// that still saw it fails here instead of passing unnoticed.
 TEST(Install, ReadmeRecipeOnAMachineWithoutGoogleTest) {
     const std::string recipe = block_after("README.md", "## Installing");
     ASSERT_NE(recipe.find("cmake --install build --prefix /usr/local"), std::string::npos)
