@@ -280,9 +280,10 @@ TEST(Install, ReadmeRecipeOnAMachineWithoutGoogleTest) {
         bool bare;
         const char *definitions;
         bool configures, tests;
-    } cases[] = {{"GoogleTest found", false, "", true, true},
-                 {"GoogleTest found, tests turned off", false, "-DTARN_BUILD_TESTS=OFF", true, false},
-                 {"tests asked for without GoogleTest", true, "-DTARN_BUILD_TESTS=ON", false, false}};
+    } cases[] = {
+        {"GoogleTest found", false, "", true, true},
+        {"GoogleTest found, tests turned off", false, "-DTARN_BUILD_TESTS=OFF", true, false},
+        {"tests asked for without GoogleTest", true, "-DTARN_BUILD_TESTS=ON", false, false}};
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         TempDir build;
@@ -617,7 +618,8 @@ TEST(Install, StackSizeReachesEveryFile) {
                      " -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections"}};
     for (const auto &side : one_side) {
         SCOPED_TRACE(std::string("YYSTACKSIZE private to ") + side.where);
-        r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS " + std::string(side.definitions));
+        r = c.configure("-UCALC_DEFINITIONS -UCONSUMER_DEFINITIONS " +
+                        std::string(side.definitions));
         ASSERT_EQ(r.status, 0) << r.out;
         r = c.make();
         EXPECT_NE(r.status, 0) << r.out;
