@@ -180,7 +180,8 @@ template <> const int ${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target
 #if !defined(TARN_KEEP)
 #define TARN_KEEP
 #endif
-TARN_KEEP static const int *const tarn_stack_size_check = &${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target;
+TARN_KEEP static const int *const tarn_stack_size_check =
+    &${size_record}<TARN_STACK_SIZE>::same_in_the_parser_target;
 ")
 
   set_source_files_properties(${sources} PROPERTIES LANGUAGE CXX GENERATED TRUE)
