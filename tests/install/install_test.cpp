@@ -204,6 +204,12 @@ std::string block_after(const std::string &document, const std::string &marker) 
     return block;
 }
 
+// The indented block that follows the line "<!-- example: <name> -->" in
+// the guide.
+std::string guide_example(const std::string &name) {
+    return block_after("doc/guide.md", "<!-- example: " + name + " -->");
+}
+
 // A machine with a compiler and CMake and nothing else installed: the
 // toolchain file makes every find_package(), find_path() and find_library()
 // search only the directory root(), which starts empty.  Paths such as
@@ -642,12 +648,37 @@ TEST(Install, StackSizeReachesEveryFile) {
         EXPECT_NE(r.status, 0) << r.out;
         EXPECT_NE(r.out.find("is not a positive number"), std::string::npos) << r.out;
     }
-}
 
-// The indented block that follows the line "<!-- example: <name> -->" in
-// the guide.
-std::string guide_example(const std::string &name) {
-    return block_after("doc/guide.md", "<!-- example: " + name + " -->");
+    // The guide's two parsers in one program: YYSTACKSIZE is shared across
+    // prefixes, so the size given to one of them only is caught at the link.
+    const std::string two = guide_example("two-parsers");
+    const std::string size = " STACK_SIZE 10000";
+    const size_t second = two.find("tarn_add_parser(conf");
+    ASSERT_NE(second, std::string::npos) << two;
+    ASSERT_NE(two.find(size, second), std::string::npos) << two;
+    write_file(c.source() + "/conf.y",
+               "%{\n#define cfTYPE int\nint yylex();\nvoid yyerror(const char *);\n%}\n"
+               "%token NUMBER\n%%\nsetting : NUMBER ;\n");
+    const std::string head = "cmake_minimum_required(VERSION 3.20)\nproject(two LANGUAGES CXX)\n"
+                             "find_package(tarn 1.0 REQUIRED)\n"
+                             "add_executable(calculator main.cpp)\n";
+    std::string one_only = two;
+    one_only.erase(one_only.find(size, second), size.size());
+    struct Both {
+        const char *what;
+        std::string lines;
+        bool links;
+    } both[] = {{"the size on calc only", one_only, false}, {"as in the guide", two, true}};
+    for (const auto &k : both) {
+        SCOPED_TRACE(k.what);
+        c.set_project(head + k.lines, "calculator");
+        r = c.configure("-UCALC_OPTIONS");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = c.make();
+        EXPECT_EQ(r.status == 0, k.links) << r.out;
+        if (k.links) EXPECT_EQ(c.run_on(deep_input()).out, "= 1\n");
+        else EXPECT_NE(r.out.find("tarn_conf_YYSTACKSIZE<10000"), std::string::npos) << r.out;
+    }
 }
 
 // The guide's example project, as a user copies it: the default file
