@@ -24,12 +24,38 @@ static long graph_center = -1;
 static long graph_distance = -1;
 static const double max_seconds = 1e6;
 
+static const char usage_format[] =
+    "usage: %s [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d distance]] "
+    "filename\n";
+
 [[noreturn]] static void usage() {
-    fprintf(stderr,
-            "usage: %s [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d distance]] "
-            "filename\n",
-            myname);
+    fprintf(stderr, usage_format, myname);
     exit(1);
+}
+
+// --help and --version are whole command lines of their own, as in tarn.
+[[noreturn]] static void help() {
+    printf(usage_format, myname);
+    fputs("  -a           also explain the conflicts that precedence settled\n"
+          "  -x           add each example as tokens only, for the generated parser\n"
+          "  -n steps     configurations the search for an ambiguous example tries per"
+          " conflict (100000)\n"
+          "  -t secs      time per conflict (2)\n"
+          "  -T secs      time for all conflicts (60)\n"
+          "  -g file.dot  also draw the automaton in Graphviz's DOT language\n"
+          "  -s state     with -g: draw only the states near this one\n"
+          "  -d distance  with -s: how many transitions away a drawn state may be (2)\n"
+          "  -            read the grammar from the standard input\n"
+          "  --           end of the options; the next argument is the grammar file\n"
+          "  --help       print this help and exit\n"
+          "  --version    print the version and exit\n",
+          stdout);
+    exit(0);
+}
+
+[[noreturn]] static void version() {
+    printf("tarn-explain %s\n", TARN_VERSION);
+    exit(0);
 }
 
 static long whole_number(const char *s) {
@@ -58,6 +84,8 @@ static double seconds(const char *s) {
 // grammar from the standard input and "--" ends the options.
 static void explain_args(int argc, char **argv) {
     if (argc > 0) myname = argv[0];
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) help();
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) version();
     int i = 1;
     for (; i < argc; ++i) {
         const char *s = argv[i];

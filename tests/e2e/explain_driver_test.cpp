@@ -64,6 +64,62 @@ TEST(ExplainDriver, UsageErrors) {
     }
 }
 
+// The files in a run's directory besides the grammar and its TMPDIR.
+std::vector<std::string> written(const RunResult &r) {
+    std::vector<std::string> names;
+    for (const auto &n : list_dir(r.dir))
+        if (n != "gram.y" && n != ".tmp") names.push_back(n);
+    return names;
+}
+
+// --help and --version alone: the text on the standard output, status 0,
+// nothing else; with more arguments the leading "--" ends the options, as in
+// tarn.
+TEST(ExplainDriver, HelpAndVersion) {
+    NEED_EXPLAIN();
+    const std::string help =
+        usage_line +
+        "  -a           also explain the conflicts that precedence settled\n"
+        "  -x           add each example as tokens only, for the generated parser\n"
+        "  -n steps     configurations the search for an ambiguous example tries per conflict "
+        "(100000)\n"
+        "  -t secs      time per conflict (2)\n"
+        "  -T secs      time for all conflicts (60)\n"
+        "  -g file.dot  also draw the automaton in Graphviz's DOT language\n"
+        "  -s state     with -g: draw only the states near this one\n"
+        "  -d distance  with -s: how many transitions away a drawn state may be (2)\n"
+        "  -            read the grammar from the standard input\n"
+        "  --           end of the options; the next argument is the grammar file\n"
+        "  --help       print this help and exit\n"
+        "  --version    print the version and exit\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"--help"}, 0, help, ""},
+        {{"--version"}, 0, std::string("tarn-explain ") + TARN_VERSION + "\n", ""},
+        {{"--help", "a.y", "b.y"}, 1, "", usage_line},
+        {{"--hlep"}, 1, "", usage_line},
+        {{"-x", "--version"}, 1, "", usage_line},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + std::to_string(c.args.size()));
+        TempDir dir;
+        RunResult r = run_explain_in(dir.path(), c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(written(r).empty());
+    }
+    // "--help" before a grammar is "--" and the grammar.
+    TempDir dir;
+    write_file(dir / "gram.y", dangling);
+    RunResult r = run_explain_in(dir.path(), {"--help", "gram.y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("summary: 1 conflict: 1 ambiguous"), std::string::npos) << r.out;
+}
+
 // Numbers far beyond any grammar: a time limit that is no limit, a distance
 // that reaches every state, a state that cannot exist.
 TEST(ExplainDriver, HugeOptionValues) {
@@ -140,14 +196,6 @@ TEST(ExplainDriver, GuideExampleIsWhatItWrites) {
          at = r.out.find("\n  verdict: ", at + 1))
         ++blocks;
     EXPECT_EQ(blocks, 7u);
-}
-
-// The files in a run's directory besides the grammar and its TMPDIR.
-std::vector<std::string> written(const RunResult &r) {
-    std::vector<std::string> names;
-    for (const auto &n : list_dir(r.dir))
-        if (n != "gram.y" && n != ".tmp") names.push_back(n);
-    return names;
 }
 
 TEST(ExplainDriver, WritesNoParserFilesAndEndsAsTarn) {

@@ -229,7 +229,23 @@ TEST(ExplainManPage, RendersWithoutWarningsAndShowsTheUsageLine) {
     // The synopsis may wrap; compare it word by word.
     std::string synopsis = std::regex_replace(m[1].str(), std::regex("\\s+"), " ");
     synopsis = std::regex_replace(synopsis, std::regex("^ | $"), "");
-    EXPECT_EQ(synopsis, usage);
+    EXPECT_EQ(synopsis, usage + " tarn-explain --help tarn-explain --version");
+}
+
+// --help and --version have entries of their own and work alone; the page's
+// title line names the version of tarn that tarn-explain prints.
+TEST(ExplainManPage, HelpAndVersion) {
+    if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
+    const std::string text = read_file(explain_page);
+    for (const char *entry : {"\n.TP\n.B \\-\\-help\n", "\n.TP\n.B \\-\\-version\n"})
+        EXPECT_NE(text.find(entry), std::string::npos) << entry;
+    TempDir dir;
+    RunResult r = run_explain_in(dir.path(), {"--version"});
+    EXPECT_EQ(r.status, 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("^\\.TH TARN-EXPLAIN 1 \"[^\"]*\" \"tarn ([^\"]*)\"")))
+        << text.substr(0, 80);
+    EXPECT_EQ(r.out, "tarn-explain " + m[1].str() + "\n");
 }
 
 // Each letter, alone and with the value 0, after options that make -s and
