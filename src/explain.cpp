@@ -892,6 +892,10 @@ struct Config {
 };
 constexpr int16_t CF_DONE = INT16_MAX;
 constexpr size_t MAX_LIST = 64;
+// What the configurations of one search may take, whatever the step bound:
+// at the default bound (configurations of at most 1 KB) a search stays
+// below half of it.
+constexpr size_t MAX_SEARCH_BYTES = size_t{256} << 20;
 
 struct Search {
     std::vector<Config> configs;
@@ -903,7 +907,7 @@ struct Search {
 };
 
 struct Outcome {
-    enum Kind { FOUND, STEPS, TIME, BOUNDED, EXHAUSTED } kind = EXHAUSTED;
+    enum Kind { FOUND, STEPS, TIME, MEMORY, BOUNDED, EXHAUSTED } kind = EXHAUSTED;
     int tree[2] = {NONE, NONE};
     std::vector<int32_t> items;  // parser 0's item list at the end
 };
@@ -1042,13 +1046,22 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
 
     Work w, n;
     std::vector<Chain> chains;
-    while (!sr.queue.empty()) {
+    for (long popped = 0; !sr.queue.empty(); popped++) {
         if (made >= steps) {
             out.kind = Outcome::STEPS;
             return out;
         }
-        if ((made & 63) == 0 && Clock::now() > deadline) {
+        if ((popped & 63) == 0 && Clock::now() > deadline) {
             out.kind = Outcome::TIME;
+            return out;
+        }
+        // A node of the hash set costs about 32 bytes, an entry of the queue
+        // 16 (32 with the room its vector grows into).
+        if ((popped & 1023) == 0 &&
+            sr.configs.capacity() * sizeof(Config) + sr.arena.capacity() * sizeof(int32_t) +
+                    sr.seen.size() * 32 + sr.seen.bucket_count() * sizeof(void *) + sr.configs.size() * 32 >
+                MAX_SEARCH_BYTES) {
+            out.kind = Outcome::MEMORY;
             return out;
         }
         auto top = sr.queue.top();
@@ -1465,6 +1478,9 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
             case Outcome::TIME:
                 verdict = Clock::now() >= total_deadline ? "not shown ambiguous (total time limit reached)"
                                                          : "not shown ambiguous (time limit per conflict reached)";
+                break;
+            case Outcome::MEMORY:
+                verdict = "not shown ambiguous (memory bound of the search reached)";
                 break;
             case Outcome::BOUNDED:
                 verdict = "not shown ambiguous (no unifying example within the length bound of the search)";
