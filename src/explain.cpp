@@ -682,21 +682,24 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, Clock::time_poi
         int32_t a, b;
         uint8_t oa, ob;
     };
+    // State-items are below 2^31: the key holds the whole pair.
     auto key = [](const Pair &p) {
-        return (static_cast<uint64_t>(p.a) << 33) ^ (static_cast<uint64_t>(p.b) << 2) ^ (p.oa << 1) ^ p.ob;
+        return static_cast<uint64_t>(p.a) << 33 | static_cast<uint64_t>(p.b) << 2 |
+               static_cast<uint64_t>(p.oa) << 1 | p.ob;
+    };
+    auto pair_of = [](uint64_t k) {
+        return Pair{static_cast<int32_t>(k >> 33), static_cast<int32_t>(k >> 2 & 0x7fffffff),
+                    static_cast<uint8_t>(k >> 1 & 1), static_cast<uint8_t>(k & 1)};
     };
     std::unordered_map<uint64_t, uint64_t> parent;
-    std::unordered_map<uint64_t, Pair> pair_of;
     std::deque<Pair> queue;
     Pair first{a, b, 1, 1};
     parent[key(first)] = UINT64_MAX;
-    pair_of[key(first)] = first;
     queue.push_back(first);
     auto visit = [&](const Pair &p, uint64_t from) {
         uint64_t k = key(p);
         if (parent.count(k)) return;
         parent[k] = from;
-        pair_of[k] = p;
         queue.push_back(p);
     };
     auto up = [&](int32_t si, uint8_t o, std::vector<std::pair<int32_t, uint8_t>> &out) {
@@ -721,7 +724,7 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, Clock::time_poi
         uint64_t pk = key(p);
         if (p.a == start_si && p.b == start_si && p.oa == 0 && p.ob == 0) {
             std::vector<Pair> chain;
-            for (uint64_t k = pk; k != UINT64_MAX; k = parent[k]) chain.push_back(pair_of[k]);
+            for (uint64_t k = pk; k != UINT64_MAX; k = parent[k]) chain.push_back(pair_of(k));
             pa.clear();
             pb.clear();
             for (const Pair &c : chain) {
