@@ -57,8 +57,9 @@ run() {
     cat "$work/$name.report"
     printf 'whole process: %.2f s wall, peak resident memory %.1f MB\n' \
         "$(echo "$end - $start" | bc)" "$(echo "$(cat "$work/rss") / 1024" | bc -l)"
-    echo "progress lines on stderr: $(grep -c 'conflicts explained' "$work/$name.err" || true)" \
-         "(last: $(grep 'conflicts explained' "$work/$name.err" | tail -1))"
+    local progress='conflicts explained|to search again|longer searches done'
+    echo "progress lines on stderr: $(grep -cE "$progress" "$work/$name.err" || true)" \
+         "(last: $(grep -E "$progress" "$work/$name.err" | tail -1))"
 }
 
 for family in plain shared; do
