@@ -223,8 +223,8 @@ void unexpected_conflicts(int e_lineno, const char *kind, int expected, int foun
     done(1);
 }
 
-void no_such_state(int state, int count) {
-    fprintf(stderr, "%s: e - there is no state %d, the automaton has %d states\n", myname, state,
+void no_such_state(long state, int count) {
+    fprintf(stderr, "%s: e - there is no state %ld, the automaton has %d states\n", myname, state,
             count);
     done(1);
 }

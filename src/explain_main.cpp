@@ -22,6 +22,7 @@ static explain_options options;
 static const char *graph_file_name;
 static long graph_center = -1;
 static long graph_distance = -1;
+static const double max_seconds = 1e6;
 
 [[noreturn]] static void usage() {
     fprintf(stderr,
@@ -40,13 +41,16 @@ static long whole_number(const char *s) {
     return n;
 }
 
+// A time limit in seconds.  Anything beyond a million seconds (eleven days)
+// is no limit in practice and is taken as that, so that adding it to the
+// clock cannot overflow.
 static double seconds(const char *s) {
     if ((*s < '0' || *s > '9') && *s != '.') usage();
     errno = 0;
     char *end;
     double d = strtod(s, &end);
     if (*end != '\0' || errno != 0 || !std::isfinite(d)) usage();
-    return d;
+    return d < max_seconds ? d : max_seconds;
 }
 
 // As tarn's own command line: flags may be grouped, an option with a value
@@ -140,7 +144,9 @@ static void close_sinks() {
 
 static void write_graph_file() {
     if (graph_file_name == nullptr) return;
-    if (graph_center >= nstates) no_such_state(static_cast<int>(graph_center), nstates);
+    if (graph_center >= nstates) no_such_state(graph_center, nstates);
+    // No state is farther than nstates - 1 transitions from another.
+    if (graph_distance > nstates) graph_distance = nstates;
     FILE *f = fopen(graph_file_name, "w");
     if (f == nullptr) open_error(graph_file_name);
     write_graph(f, static_cast<int>(graph_center), static_cast<int>(graph_distance));

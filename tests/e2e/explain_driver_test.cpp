@@ -3,6 +3,7 @@
 // automaton, loaded in Graphviz and cut down with -s and -d.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <regex>
@@ -61,6 +62,84 @@ TEST(ExplainDriver, UsageErrors) {
         EXPECT_EQ(r.err, usage_line);
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Numbers far beyond any grammar: a time limit that is no limit, a distance
+// that reaches every state, a state that cannot exist.
+TEST(ExplainDriver, HugeOptionValues) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", dangling);
+    RunResult r = run_explain_in(dir.path(), {"-t", "1e300", "-T", "1e30", "gram.y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  verdict: ambiguous\n"), std::string::npos) << r.out;
+
+    RunResult all = run_explain_in(dir.path(), {"-g", "all.dot", "gram.y"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    for (const char *d : {"4294967296", "2147483648", "99999999999999"}) {
+        SCOPED_TRACE(d);
+        RunResult cut = run_explain_in(dir.path(), {"-g", "cut.dot", "-s", "3", "-d", d, "gram.y"});
+        ASSERT_EQ(cut.status, 0) << cut.err;
+        // The same states and transitions; only the centre is marked.
+        const std::string full = all.file("all.dot"), drawn = cut.file("cut.dot");
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'),
+                  std::count(full.begin(), full.end(), '\n'));
+    }
+    RunResult none = run_explain_in(dir.path(), {"-g", "none.dot", "-s", "4294967296", "gram.y"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "tarn-explain: 1 shift/reduce conflict.\n"
+                        "tarn-explain: e - there is no state 4294967296, the automaton has 9 "
+                        "states\n");
+    EXPECT_FALSE(none.has("none.dot"));
+}
+
+// The indented block that follows the first line of `text` containing
+// `after`, without its indentation.
+std::string indented_block_after(const std::string &text, const std::string &after) {
+    std::istringstream in(text.substr(text.find(after)));
+    std::string line, block;
+    bool inside = false;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (line.rfind("    ", 0) == 0) {
+            inside = true;
+            block += line.substr(4) + "\n";
+        } else if (inside) {
+            break;
+        }
+    }
+    return block;
+}
+
+std::string squeezed(const std::string &s) {
+    return std::regex_replace(s, std::regex("\\s+"), " ");
+}
+
+// The guide's worked example is what the program writes for its grammar.
+TEST(ExplainDriver, GuideExampleIsWhatItWrites) {
+    NEED_EXPLAIN();
+    const std::string guide = read_file(std::string(TARN_SOURCE_DIR) + "/doc/guide.md");
+    ASSERT_NE(guide.find("Take an expression grammar `calc.y`"), std::string::npos);
+    const std::string grammar = indented_block_after(guide, "Take an expression grammar `calc.y`");
+    const std::string block = indented_block_after(guide, "`tarn-explain -x calc.y` writes");
+    ASSERT_NE(grammar, "");
+    ASSERT_NE(block, "");
+    TempDir dir;
+    write_file(dir / "calc.y", grammar);
+    RunResult r = run_explain_in(dir.path(), {"-x", "calc.y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, block.size() + 1), block + "\n");
+    // The summary line, which the guide breaks across its lines, and the
+    // number of blocks the guide names.
+    ASSERT_GT(r.out.size(), 1u);
+    const size_t from = r.out.rfind('\n', r.out.size() - 2) + 1;
+    const std::string last = r.out.substr(from, r.out.size() - 1 - from);
+    EXPECT_NE(squeezed(guide).find("`" + last + "`"), std::string::npos) << last;
+    size_t blocks = 0;
+    for (size_t at = r.out.find("\n  verdict: "); at != std::string::npos;
+         at = r.out.find("\n  verdict: ", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 7u);
 }
 
 // The files in a run's directory besides the grammar and its TMPDIR.

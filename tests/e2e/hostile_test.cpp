@@ -284,9 +284,62 @@ literal" { $$ = '\\' + "\"}"[0]; }
 /* trailing */ int trailing(void) { return depth + in_rules; }
 )";
 
+// The declarations of the parser runtime (locations, destructors for a
+// symbol, a tag, <*> and <>, parse and lex parameters, a multi-line one
+// among them), @-names in actions, and a shift/reduce and a reduce/reduce
+// conflict that %expect and %expect-rr accept.  Most prefixes count other
+// conflicts than the grammar accepts and must then leave no parser.
+const std::string full_grammar_3 = R"(/* the parser runtime, and accepted conflicts */
+%{
+#include <string>
+struct Ctx;
+%}
+%locations
+%union { int num; std::string *str; }
+%token <num> NUM
+%token <str> NAME
+%token IF THEN ELSE
+%type <str> stmt list
+%destructor { delete $$; } <str>
+%destructor { (void)@$; /* } */ } <*>
+%destructor { } <>
+%destructor { (void)$<num>$; } NUM
+%parse-param { Ctx *ctx }
+%param {
+  int (*report)(int)
+}
+%lex-param { ctx }
+%expect 1 %expect-rr 1
+%%
+list : /* empty */ { $$ = new std::string; @$ = @0; }
+     | list stmt { $$ = $1; *$$ += *$2; delete $2; (void)@2.first_line; }
+     ;
+stmt : IF NUM THEN stmt { $$ = $4; }
+     | IF NUM THEN stmt ELSE stmt { $$ = $4; delete $6; }
+     | NAME { $$ = $1; }
+     | a NUM { $$ = new std::string("a"); }
+     | b NUM { $$ = new std::string("b"); }
+     | NAME { @$ = @1; } '=' NUM { $$ = $1; (void)@4; (void)$<num>2; }
+     ;
+a : '(' ;
+b : '(' ;
+%%
+int trailing;
+)";
+
+const std::vector<const std::string *> full_grammars = {&full_grammar_1, &full_grammar_2,
+                                                        &full_grammar_3};
+
+// A run that counted other conflicts than the grammar accepts.
+bool conflicts_unexpected(const RunResult &r) {
+    static const std::regex mismatch("e - line [0-9]+ of \"gram\\.y\", expected [0-9]+ "
+                                     "(shift|reduce)/reduce conflicts?, found [0-9]+\n");
+    return std::regex_search(r.err, mismatch);
+}
+
 TEST(FullGrammars, GenerateWithoutErrors) {
     // The sweeps below start from these; they must be valid as written.
-    for (const std::string *g : {&full_grammar_1, &full_grammar_2}) {
+    for (const std::string *g : full_grammars) {
         TempDir dir;
         RunResult r = run_tarn(dir, *g, {"-v", "gram.y"});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -319,10 +372,13 @@ TEST_P(Truncated, EveryPrefixEndsCleanly) {
         std::string why = end_problem(r, prefix);
         if (r.status == 0 && !contains(r.file(split ? "y.code.c" : "y.tab.c"), "yyparse"))
             why += " incomplete code file";
+        if (conflicts_unexpected(r) && (r.status != 1 || r.has("y.tab.c") || r.has("y.tab.h")))
+            why += " a parser left beside the conflict mismatch";
         if (!why.empty()) return "cut at " + num(cut) + ": " + why;
+        if (conflicts_unexpected(r)) return "mismatch";
         return r.status == 0 ? "completed" : "";
     });
-    auto failures = failures_of(results, {"completed"});
+    auto failures = failures_of(results, {"completed", "mismatch"});
     EXPECT_TRUE(failures.empty()) << joined(failures);
     // The prefixes that stop inside the trailing section or after it
     // complete; most others do not.
@@ -331,12 +387,17 @@ TEST_P(Truncated, EveryPrefixEndsCleanly) {
     EXPECT_LT(completed, static_cast<long>(g.size()));
     // The whole grammar is one of them.
     EXPECT_EQ(results.back(), "completed");
+    // Where the grammar accepts conflicts, the prefixes that end among its
+    // rules count fewer.
+    if (GetParam().grammar->find("%expect") != std::string::npos)
+        EXPECT_GT(std::count(results.begin(), results.end(), "mismatch"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grammars, Truncated,
     ::testing::Values(SweepCase{"first", &full_grammar_1, {"-v", "gram.y"}},
-                      SweepCase{"second", &full_grammar_2, {"-v", "-r", "gram.y"}}),
+                      SweepCase{"second", &full_grammar_2, {"-v", "-r", "gram.y"}},
+                      SweepCase{"third", &full_grammar_3, {"-v", "gram.y"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- NUL and high bytes
@@ -371,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InsertCase{"nul_first", &full_grammar_1, '\0'},
                       InsertCase{"byte_255_first", &full_grammar_1, '\xff'},
                       InsertCase{"nul_second", &full_grammar_2, '\0'},
-                      InsertCase{"byte_128_second", &full_grammar_2, '\x80'}),
+                      InsertCase{"byte_128_second", &full_grammar_2, '\x80'},
+                      InsertCase{"nul_third", &full_grammar_3, '\0'}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ByteCase {
@@ -497,7 +559,7 @@ std::string explain_problem(const RunResult &r, const std::string &input, double
 
 TEST(ExplainHostile, EveryPrefixEndsCleanly) {
     if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built";
-    for (const std::string *g : {&full_grammar_1, &full_grammar_2}) {
+    for (const std::string *g : full_grammars) {
         auto results = in_parallel(g->size() + 1, [&](size_t cut) -> std::string {
             const std::string prefix = g->substr(0, cut);
             TempDir dir;
