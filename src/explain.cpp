@@ -1383,6 +1383,7 @@ struct Explanation {
     size_t note_at = 0;  // where that note goes
     enum { AMBIGUOUS, MERGE, UNSHOWN } verdict = UNSHOWN;
     bool again = false;  // the search stopped at a first, smaller step bound
+    double seconds = 0;  // the time it took
 };
 
 __attribute__((format(printf, 2, 3))) void appendf(std::string &s, const char *format, ...) {
@@ -1404,9 +1405,10 @@ __attribute__((format(printf, 2, 3))) void appendf(std::string &s, const char *f
 }
 
 // Explains one conflict, the unifying search bounded by `steps`.
-Explanation explain_one(const Conflict &c, const explain_options &opts, long steps,
+Explanation explain_one(const Conflict &c, const explain_options &opts, long steps, double secs,
                         Clock::time_point total_deadline) {
     Explanation e;
+    const Clock::time_point started = Clock::now();
     nodes.clear();
     node_kids.clear();
     const int s = c.state, t = c.token;
@@ -1444,8 +1446,8 @@ Explanation explain_one(const Conflict &c, const explain_options &opts, long ste
     // the same states where possible.
     // One time limit for all the searches of this conflict.
     const Clock::time_point deadline = std::min(
-        total_deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(opts.conflict_secs)));
+        total_deadline,
+        started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secs)));
     bool live_red = false, live_other = false;
     std::vector<int32_t> path_red = find_path({red}, t, nullptr, &live_red);
     TARN_ASSERT(!path_red.empty());
@@ -1568,6 +1570,7 @@ Explanation explain_one(const Conflict &c, const explain_options &opts, long ste
     }
     appendf(e.text, "  chosen:  %s\n\n", c.chosen.c_str());
 
+    e.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     e.verdict = found.kind == Outcome::FOUND ? Explanation::AMBIGUOUS
                 : merge                      ? Explanation::MERGE
                                              : Explanation::UNSHOWN;
@@ -1579,8 +1582,9 @@ Explanation explain_one(const Conflict &c, const explain_options &opts, long ste
 // automaton cannot spend the total time that the easy ones after them need;
 // a second round searches again, with the whole step bound, for the
 // conflicts whose first search stopped at that smaller bound, while time is
-// left.  The searches are deterministic, so that without a time limit the
-// outcome is that of one search with the whole bound.
+// left.  The time limit per conflict covers both rounds.  The searches are
+// deterministic, so that without a time limit the outcome is that of one
+// search with the whole bound.
 constexpr long FIRST_STEPS = 10000;
 
 }  // namespace
@@ -1601,7 +1605,8 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
     done_so_far.reserve(conflicts.size());
     std::vector<size_t> again;
     for (const Conflict &c : conflicts) {
-        done_so_far.push_back(explain_one(c, opts, std::min(opts.steps, FIRST_STEPS), total_deadline));
+        done_so_far.push_back(
+            explain_one(c, opts, std::min(opts.steps, FIRST_STEPS), opts.conflict_secs, total_deadline));
         if (done_so_far.back().again) again.push_back(done_so_far.size() - 1);
         int n = static_cast<int>(done_so_far.size());
         if (n % 10 == 0) fprintf(stderr, "%s: %d of %d conflicts explained\n", myname, n, total);
@@ -1612,7 +1617,9 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
     for (size_t k = 0; k < again.size(); k++) {
         // Without time left the first round's block stands: it says so.
         if (Clock::now() >= total_deadline) break;
-        done_so_far[again[k]] = explain_one(conflicts[again[k]], opts, opts.steps, total_deadline);
+        // The time limit per conflict covers both rounds.
+        Explanation &e = done_so_far[again[k]];
+        e = explain_one(conflicts[again[k]], opts, opts.steps, opts.conflict_secs - e.seconds, total_deadline);
         if ((k + 1) % 10 == 0)
             fprintf(stderr, "%s: %d of %d longer searches done\n", myname, static_cast<int>(k + 1),
                     static_cast<int>(again.size()));
