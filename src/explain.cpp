@@ -1612,8 +1612,8 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
         if (n % 10 == 0) fprintf(stderr, "%s: %d of %d conflicts explained\n", myname, n, total);
     }
     if (!again.empty())
-        fprintf(stderr, "%s: %d conflicts to search again with the whole step bound\n", myname,
-                static_cast<int>(again.size()));
+        fprintf(stderr, "%s: %d conflict%s to search again with the whole step bound\n", myname,
+                static_cast<int>(again.size()), again.size() == 1 ? "" : "s");
     for (size_t k = 0; k < again.size(); k++) {
         // Without time left the first round's block stands: it says so.
         if (Clock::now() >= total_deadline) break;
