@@ -2,12 +2,15 @@
 # The conflict explainer on the largest grammars of the benchmark family
 # (plain and --shared), with about 150 conflicts added on purpose
 # (inject_conflicts.py): prints the automaton's size, the conflicts, the time
-# the explanation took against its total budget, the verdict counts, the
-# peak memory of the whole process and the progress lines it wrote.
+# the explanation took against its total budget, the verdict counts and the
+# reasons, the peak memory of the whole process and the progress lines it
+# wrote.  Each grammar runs twice: with the default bounds, and with a step
+# bound too large to stop any search and a total budget of 10 s, so that the
+# time limits and the memory bound of the search are what ends the searches.
 #
 # usage: bench/explain.sh [build-dir]      (default: build-bench next to bench/)
 # Environment: KEEP=dir to keep the grammars and the explanations in dir;
-#              EXPLAIN_ARGS to pass other bounds (e.g. "-T 10").
+#              EXPLAIN_ARGS to pass other bounds to the first run (e.g. "-T 10").
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -44,6 +47,21 @@ largest() {
     echo "$lo"
 }
 
+run() {
+    local name="$1" g="$2"
+    shift 2
+    start=$(date +%s.%N)
+    (cd "$work" && /usr/bin/time -f "%M" -o "$work/rss" "$driver" "$@" "$g" \
+        >"$work/$name.report" 2>"$work/$name.err") || true
+    end=$(date +%s.%N)
+    cat "$work/$name.report"
+    printf 'whole process: %.2f s wall, peak resident memory %.1f MB\n' \
+        "$(echo "$end - $start" | bc)" "$(echo "$(cat "$work/rss") / 1024" | bc -l)"
+    local progress='conflicts explained|to search again|longer searches done'
+    echo "progress lines on stderr: $(grep -cE "$progress" "$work/$name.err" || true)" \
+         "(last: $(grep -E "$progress" "$work/$name.err" | tail -1))"
+}
+
 for family in plain shared; do
     flag=""
     [ "$family" = shared ] && flag="--shared"
@@ -51,21 +69,19 @@ for family in plain shared; do
     base="$work/$family-m$m.y"
     python3 "$here/gen_grammar.py" $flag --modules "$m" "$base"
     # About 150 conflicts whatever the number of modules: one dangling else
-    # per module, two reduce/reduce conflicts that need more lookahead in
-    # two thirds of what is left, two ambiguous type lists in the rest.
-    left=$((150 - m)); [ "$left" -lt 0 ] && left=0
-    use=$((left / 3)); typelist=$(((left - 2 * use) / 2))
+    # per module, about 44 from the precedence of '%' left out, and what is
+    # left in eighths: constants that need a whole expression of lookahead
+    # get two, ambiguous type lists, USE forms and merged contexts two
+    # conflicts per module each.
+    left=$((150 - m - 44)); [ "$left" -lt 0 ] && left=0
+    q=$((left / 8)); const=$((left - 6 * q))
     g="$work/$family-m$m-conflicts.y"
-    python3 "$here/inject_conflicts.py" "$base" "$g" "$typelist" "$use"
+    python3 "$here/inject_conflicts.py" --drop-prec "'%'" --typelist "$q" --use "$q" --merge "$q" \
+        --const "$const" "$base" "$g"
     echo "== $family family, $m modules: $(head -1 "$base")"
-    start=$(date +%s.%N)
-    (cd "$work" && /usr/bin/time -f "%M" -o "$work/rss" "$driver" ${EXPLAIN_ARGS:-} "$g" \
-        >"$work/$family.report" 2>"$work/$family.err") || true
-    end=$(date +%s.%N)
-    cat "$work/$family.report"
-    printf 'whole process: %.2f s wall, peak resident memory %.1f MB\n' \
-        "$(echo "$end - $start" | bc)" "$(echo "$(cat "$work/rss") / 1024" | bc -l)"
-    echo "progress lines on stderr: $(grep -c 'conflicts explained' "$work/$family.err" || true)" \
-         "(last: $(grep 'conflicts explained' "$work/$family.err" | tail -1))"
+    echo "-- default bounds ${EXPLAIN_ARGS:-}"
+    run "$family" "$g" ${EXPLAIN_ARGS:-}
+    echo "-- no step bound, 10 s in total"
+    run "$family-timed" "$g" -n 1000000000 -T 10
     echo
 done

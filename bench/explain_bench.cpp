@@ -5,9 +5,9 @@
 // Runs the reader, the automaton, the parse actions and the explainer on one
 // grammar in this process (the explanation goes to /dev/null) and prints the
 // automaton's size, the number of conflicts, the time of the automaton and of
-// the explanation, the verdict counts and the peak resident memory before and
-// after the explanation.  Runs in the grammar's directory, which also holds
-// the work files.
+// the explanation, the verdict counts (each reason apart) and the peak
+// resident memory before and after the explanation.  Runs in the grammar's
+// directory, which also holds the work files.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "explain.h"
@@ -82,6 +83,13 @@ int main(int argc, char **argv) {
     printf("peak memory %.1f MB before the explanation, %.1f MB after\n", before / 1024.0,
            peak_kb() / 1024.0);
     printf("%s", summary != nullptr ? summary : "no summary line\n");
+    std::map<std::string, int> verdicts;
+    for (const char *p = text; (p = strstr(p, "\n  verdict: ")) != nullptr;) {
+        p += strlen("\n  verdict: ");
+        const char *end = strchr(p, '\n');
+        verdicts[std::string(p, end != nullptr ? end : p + strlen(p))]++;
+    }
+    for (const auto &v : verdicts) printf("%6d  %s\n", v.second, v.first.c_str());
     free(text);
     done(0);
 }

@@ -16,6 +16,7 @@
 #include "explain.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -682,21 +683,24 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, Clock::time_poi
         int32_t a, b;
         uint8_t oa, ob;
     };
+    // State-items are below 2^31: the key holds the whole pair.
     auto key = [](const Pair &p) {
-        return (static_cast<uint64_t>(p.a) << 33) ^ (static_cast<uint64_t>(p.b) << 2) ^ (p.oa << 1) ^ p.ob;
+        return static_cast<uint64_t>(p.a) << 33 | static_cast<uint64_t>(p.b) << 2 |
+               static_cast<uint64_t>(p.oa) << 1 | p.ob;
+    };
+    auto pair_of = [](uint64_t k) {
+        return Pair{static_cast<int32_t>(k >> 33), static_cast<int32_t>(k >> 2 & 0x7fffffff),
+                    static_cast<uint8_t>(k >> 1 & 1), static_cast<uint8_t>(k & 1)};
     };
     std::unordered_map<uint64_t, uint64_t> parent;
-    std::unordered_map<uint64_t, Pair> pair_of;
     std::deque<Pair> queue;
     Pair first{a, b, 1, 1};
     parent[key(first)] = UINT64_MAX;
-    pair_of[key(first)] = first;
     queue.push_back(first);
     auto visit = [&](const Pair &p, uint64_t from) {
         uint64_t k = key(p);
         if (parent.count(k)) return;
         parent[k] = from;
-        pair_of[k] = p;
         queue.push_back(p);
     };
     auto up = [&](int32_t si, uint8_t o, std::vector<std::pair<int32_t, uint8_t>> &out) {
@@ -721,7 +725,7 @@ bool find_joint_paths(int32_t a, int32_t b, int t, size_t limit, Clock::time_poi
         uint64_t pk = key(p);
         if (p.a == start_si && p.b == start_si && p.oa == 0 && p.ob == 0) {
             std::vector<Pair> chain;
-            for (uint64_t k = pk; k != UINT64_MAX; k = parent[k]) chain.push_back(pair_of[k]);
+            for (uint64_t k = pk; k != UINT64_MAX; k = parent[k]) chain.push_back(pair_of(k));
             pa.clear();
             pb.clear();
             for (const Pair &c : chain) {
@@ -892,6 +896,10 @@ struct Config {
 };
 constexpr int16_t CF_DONE = INT16_MAX;
 constexpr size_t MAX_LIST = 64;
+// What the configurations of one search may take, whatever the step bound:
+// at the default bound (configurations of at most 1 KB) a search stays
+// below half of it.
+constexpr size_t MAX_SEARCH_BYTES = size_t{256} << 20;
 
 struct Search {
     std::vector<Config> configs;
@@ -903,7 +911,7 @@ struct Search {
 };
 
 struct Outcome {
-    enum Kind { FOUND, STEPS, TIME, BOUNDED, EXHAUSTED } kind = EXHAUSTED;
+    enum Kind { FOUND, STEPS, TIME, MEMORY, BOUNDED, EXHAUSTED } kind = EXHAUSTED;
     int tree[2] = {NONE, NONE};
     std::vector<int32_t> items;  // parser 0's item list at the end
 };
@@ -1042,13 +1050,22 @@ Outcome unify(int32_t first, const std::vector<int32_t> &seconds, bool second_re
 
     Work w, n;
     std::vector<Chain> chains;
-    while (!sr.queue.empty()) {
+    for (long popped = 0; !sr.queue.empty(); popped++) {
         if (made >= steps) {
             out.kind = Outcome::STEPS;
             return out;
         }
-        if ((made & 63) == 0 && Clock::now() > deadline) {
+        if ((popped & 63) == 0 && Clock::now() > deadline) {
             out.kind = Outcome::TIME;
+            return out;
+        }
+        // A node of the hash set costs about 32 bytes, an entry of the queue
+        // 16 (32 with the room its vector grows into).
+        if ((popped & 1023) == 0 &&
+            sr.configs.capacity() * sizeof(Config) + sr.arena.capacity() * sizeof(int32_t) +
+                    sr.seen.size() * 32 + sr.seen.bucket_count() * sizeof(void *) + sr.configs.size() * 32 >
+                MAX_SEARCH_BYTES) {
+            out.kind = Outcome::MEMORY;
             return out;
         }
         auto top = sr.queue.top();
@@ -1358,9 +1375,217 @@ std::string label(const std::string &name) {
 
 int line_of(int r) { return rule_line != nullptr ? rule_line[r] : 0; }
 
-struct Totals {
-    int ambiguous = 0, merge = 0, unshown = 0;
+// One conflict's block, as it is printed but for the note on a repeated
+// example, which depends on the blocks before it.
+struct Explanation {
+    std::string text;
+    std::string example_key;
+    size_t note_at = 0;  // where that note goes
+    enum { AMBIGUOUS, MERGE, UNSHOWN } verdict = UNSHOWN;
+    bool again = false;  // the search stopped at a first, smaller step bound
+    double seconds = 0;  // the time it took
 };
+
+__attribute__((format(printf, 2, 3))) void appendf(std::string &s, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    char small[512];
+    int n = vsnprintf(small, sizeof small, format, ap);
+    va_end(ap);
+    TARN_ASSERT(n >= 0);
+    if (static_cast<size_t>(n) < sizeof small) {
+        s.append(small, static_cast<size_t>(n));
+        return;
+    }
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    va_start(ap, format);
+    vsnprintf(big.data(), big.size(), format, ap);
+    va_end(ap);
+    s.append(big.data(), static_cast<size_t>(n));
+}
+
+// Explains one conflict, the unifying search bounded by `steps`.
+Explanation explain_one(const Conflict &c, const explain_options &opts, long steps, double secs,
+                        Clock::time_point total_deadline) {
+    Explanation e;
+    const Clock::time_point started = Clock::now();
+    nodes.clear();
+    node_kids.clear();
+    const int s = c.state, t = c.token;
+    const std::string tok = symbol_name[t];
+
+    // The two items of the conflict.
+    auto reduce_si = [&](int r) {
+        int32_t si = find_si(s, rrhs[r + 1] - 1);
+        TARN_ASSERT(si != NONE);
+        return si;
+    };
+    int32_t red = reduce_si(c.rule[1]);
+    std::vector<int32_t> others;
+    if (c.rr) {
+        others.push_back(reduce_si(c.rule[0]));
+    } else if (c.accept) {
+        others.push_back(find_si(s, 2));
+    } else {
+        for (int32_t si = si_base[s]; si < si_base[s + 1]; si++)
+            if (ritem[si_item[si]] == t) others.push_back(si);
+    }
+    TARN_ASSERT(!others.empty() && others[0] != NONE);
+
+    // Header.
+    std::string first_action = c.accept ? "accept"
+                               : c.rr   ? "reduce " + rule_number(c.rule[0])
+                                        : "shift " + std::to_string(c.shift);
+    appendf(e.text, "%s:%d: state %d: %s conflict on %s (%s, reduce %s)%s\n", input_file_name,
+            line_of(c.rule[1]), s, c.rr ? "reduce/reduce" : "shift/reduce", tok.c_str(),
+            first_action.c_str(), rule_number(c.rule[1]).c_str(),
+            c.settled ? ", settled by precedence" : "");
+
+    // The non-unifying part: a shortest input to the conflict state after
+    // which the token can follow the reduction, and the other item along
+    // the same states where possible.
+    // One time limit for all the searches of this conflict.
+    const Clock::time_point deadline = std::min(
+        total_deadline,
+        started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secs)));
+    bool live_red = false, live_other = false;
+    std::vector<int32_t> path_red = find_path({red}, t, nullptr, &live_red);
+    TARN_ASSERT(!path_red.empty());
+    std::vector<int> states = path_states(path_red);
+    std::vector<int32_t> path_other = find_path(others, c.rr ? t : -1, &states, &live_other);
+    // Two paths through the same states whose symbols all derive tokens
+    // prove the conflict in the canonical LR(1) automaton; otherwise the
+    // check of note [merge check] decides.
+    Lr1 lr1 = LR1_CONFLICT;
+    if (!(live_red && live_other && !path_other.empty())) {
+        lr1 = lr1_conflict(s, t, others, c.rr, red, 200000, deadline);
+    }
+    bool merge = c.rr && lr1 == LR1_MERGED;
+    bool absent = lr1 == LR1_ABSENT || (!c.rr && lr1 == LR1_MERGED);
+    if (c.rr && path_other.empty() && !merge && !absent) {
+        std::vector<int32_t> pa, pb;
+        if (find_joint_paths(others[0], red, t, 2000000, deadline, pa, pb)) {
+            path_other = pa;
+            path_red = pb;
+        }
+    }
+    if (path_other.empty()) path_other = find_path(others, c.rr ? t : -1);
+    TARN_ASSERT(!path_other.empty());
+    bool time_left = Clock::now() < total_deadline;
+
+    // The verdict.
+    Outcome found;
+    std::string verdict;
+    if (merge) {
+        verdict = "LALR merge";
+    } else if (absent) {
+        verdict = "not shown ambiguous (no canonical LR(1) state has the conflict: it comes from symbols "
+                  "that derive no string of tokens)";
+    } else if (!time_left || Clock::now() >= total_deadline) {
+        verdict = "not shown ambiguous (total time limit reached)";
+    } else {
+        found = unify(red, others, c.rr, t, path_states(path_red), steps, deadline);
+        switch (found.kind) {
+        case Outcome::FOUND:
+            verdict = "ambiguous";
+            break;
+        case Outcome::STEPS:
+            if (steps < opts.steps) {
+                // Until a second search with the whole bound says more.
+                e.again = true;
+                verdict = "not shown ambiguous (total time limit reached)";
+            } else {
+                verdict = "not shown ambiguous (step limit of " + std::to_string(opts.steps) + " reached)";
+            }
+            break;
+        case Outcome::TIME:
+            verdict = Clock::now() >= total_deadline ? "not shown ambiguous (total time limit reached)"
+                                                     : "not shown ambiguous (time limit per conflict reached)";
+            break;
+        case Outcome::MEMORY:
+            verdict = "not shown ambiguous (memory bound of the search reached)";
+            break;
+        case Outcome::BOUNDED:
+            verdict = "not shown ambiguous (no unifying example within the length bound of the search)";
+            break;
+        case Outcome::EXHAUSTED:
+            verdict = "not shown ambiguous (the search ended without a unifying example)";
+            break;
+        }
+    }
+    appendf(e.text, "  verdict: %s\n", verdict.c_str());
+
+    std::string other_name = c.accept ? "accept" : c.rr ? "reduce " + rule_number(c.rule[0]) : "shift";
+    std::string red_name = c.rr ? "reduce " + rule_number(c.rule[1]) : "reduce";
+    std::string example_key;
+    int tree_other, tree_red;
+    if (found.kind == Outcome::FOUND) {
+        tree_red = found.tree[0];
+        tree_other = found.tree[1];
+        std::vector<int> y;
+        collect_yield(tree_red, y);
+        std::string ex = yield_text(y);
+        appendf(e.text, "  example: %s\n", ex.c_str());
+        if (opts.inputs) {
+            // Put the example in a shortest context from the start symbol.
+            std::vector<int32_t> ctx = find_path({found.items[0]}, -1);
+            TARN_ASSERT(!ctx.empty());
+            for (size_t k = 1; k + 1 < found.items.size(); k++) ctx.push_back(found.items[k]);
+            int whole = build_tree(ctx, {tree_red}, -1, true);
+            std::vector<int> wy;
+            collect_yield(whole, wy);
+            appendf(e.text, "  input:   %s\n", input_text(wy).c_str());
+        }
+        example_key = ex;
+    } else {
+        int root_other = build_tree(path_other, {DOT}, c.rr ? t : -1, false);
+        int root_red = build_tree(path_red, {DOT}, t, false);
+        // Below $accept unless the end marker is the token.
+        auto below_accept = [&](int root) {
+            if (t == 0) return root;
+            const Node &n = nodes[root];
+            return static_cast<int>(node_kids[n.kids]);
+        };
+        tree_other = below_accept(root_other);
+        tree_red = below_accept(root_red);
+        std::vector<int> yo, yr;
+        collect_yield(tree_other, yo);
+        collect_yield(tree_red, yr);
+        std::string exo = yield_text(yo), exr = yield_text(yr);
+        appendf(e.text, "  %s%s\n", label(other_name + " example").c_str(), exo.c_str());
+        if (opts.inputs) appendf(e.text, "  input:   %s\n", input_text(yo).c_str());
+        appendf(e.text, "  %s%s\n", label(red_name + " example").c_str(), exr.c_str());
+        if (opts.inputs) appendf(e.text, "  input:   %s\n", input_text(yr).c_str());
+        example_key = exo + "\n" + exr;
+    }
+    e.example_key = example_key;
+    e.note_at = e.text.size();
+    auto texts = derivation_texts(tree_other, tree_red);
+    appendf(e.text, "  %s%s\n", label(other_name).c_str(), texts.first.c_str());
+    appendf(e.text, "  %s%s\n", label(red_name).c_str(), texts.second.c_str());
+    if (texts.first == texts.second) {
+        int ra = c.rr ? c.rule[0] : c.rule[1], rb = c.rule[1];
+        appendf(e.text, "  note:    the derivations print alike: rule %s (line %d) and rule %s (line %d)\n",
+                rule_number(ra).c_str(), line_of(ra), rule_number(rb).c_str(), line_of(rb));
+    }
+    appendf(e.text, "  chosen:  %s\n\n", c.chosen.c_str());
+
+    e.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    e.verdict = found.kind == Outcome::FOUND ? Explanation::AMBIGUOUS
+                : merge                      ? Explanation::MERGE
+                                             : Explanation::UNSHOWN;
+    return e;
+}
+
+// note [two rounds]: a first round gives every conflict a search of at most
+// FIRST_STEPS configurations, so that a few hard conflicts early in the
+// automaton cannot spend the total time that the easy ones after them need;
+// a second round searches again, with the whole step bound, for the
+// conflicts whose first search stopped at that smaller bound, while time is
+// left.  The time limit per conflict covers both rounds.  The searches are
+// deterministic, so that without a time limit the outcome is that of one
+// search with the whole bound.
+constexpr long FIRST_STEPS = 10000;
 
 }  // namespace
 
@@ -1374,181 +1599,50 @@ void explain_conflicts(FILE *out, const explain_options &opts) {
     int counted = 0;
     for (const Conflict &c : conflicts)
         if (!c.settled) counted++;
+    const int total = static_cast<int>(conflicts.size());
 
-    Totals totals;
-    std::map<std::string, int> examples_seen;
-    int explained = 0;
+    std::vector<Explanation> done_so_far;
+    done_so_far.reserve(conflicts.size());
+    std::vector<size_t> again;
     for (const Conflict &c : conflicts) {
-        nodes.clear();
-        node_kids.clear();
-        const int s = c.state, t = c.token;
-        const std::string tok = symbol_name[t];
+        done_so_far.push_back(
+            explain_one(c, opts, std::min(opts.steps, FIRST_STEPS), opts.conflict_secs, total_deadline));
+        if (done_so_far.back().again) again.push_back(done_so_far.size() - 1);
+        int n = static_cast<int>(done_so_far.size());
+        if (n % 10 == 0) fprintf(stderr, "%s: %d of %d conflicts explained\n", myname, n, total);
+    }
+    if (!again.empty())
+        fprintf(stderr, "%s: %d conflict%s to search again with the whole step bound\n", myname,
+                static_cast<int>(again.size()), again.size() == 1 ? "" : "s");
+    for (size_t k = 0; k < again.size(); k++) {
+        // Without time left the first round's block stands: it says so.
+        if (Clock::now() >= total_deadline) break;
+        // The time limit per conflict covers both rounds.
+        Explanation &e = done_so_far[again[k]];
+        e = explain_one(conflicts[again[k]], opts, opts.steps, opts.conflict_secs - e.seconds, total_deadline);
+        if ((k + 1) % 10 == 0)
+            fprintf(stderr, "%s: %d of %d longer searches done\n", myname, static_cast<int>(k + 1),
+                    static_cast<int>(again.size()));
+    }
 
-        // The two items of the conflict.
-        auto reduce_si = [&](int r) {
-            int32_t si = find_si(s, rrhs[r + 1] - 1);
-            TARN_ASSERT(si != NONE);
-            return si;
-        };
-        int32_t red = reduce_si(c.rule[1]);
-        std::vector<int32_t> others;
-        if (c.rr) {
-            others.push_back(reduce_si(c.rule[0]));
-        } else if (c.accept) {
-            others.push_back(find_si(s, 2));
-        } else {
-            for (int32_t si = si_base[s]; si < si_base[s + 1]; si++)
-                if (ritem[si_item[si]] == t) others.push_back(si);
-        }
-        TARN_ASSERT(!others.empty() && others[0] != NONE);
-
-        // Header.
-        std::string first_action = c.accept ? "accept"
-                                   : c.rr   ? "reduce " + rule_number(c.rule[0])
-                                            : "shift " + std::to_string(c.shift);
-        fprintf(out, "%s:%d: state %d: %s conflict on %s (%s, reduce %s)%s\n", input_file_name,
-                line_of(c.rule[1]), s, c.rr ? "reduce/reduce" : "shift/reduce", tok.c_str(),
-                first_action.c_str(), rule_number(c.rule[1]).c_str(),
-                c.settled ? ", settled by precedence" : "");
-
-        // The non-unifying part: a shortest input to the conflict state after
-        // which the token can follow the reduction, and the other item along
-        // the same states where possible.
-        // One time limit for all the searches of this conflict.
-        const Clock::time_point deadline = std::min(
-            total_deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(opts.conflict_secs)));
-        bool live_red = false, live_other = false;
-        std::vector<int32_t> path_red = find_path({red}, t, nullptr, &live_red);
-        TARN_ASSERT(!path_red.empty());
-        std::vector<int> states = path_states(path_red);
-        std::vector<int32_t> path_other = find_path(others, c.rr ? t : -1, &states, &live_other);
-        // Two paths through the same states whose symbols all derive tokens
-        // prove the conflict in the canonical LR(1) automaton; otherwise the
-        // check of note [merge check] decides.
-        Lr1 lr1 = LR1_CONFLICT;
-        if (!(live_red && live_other && !path_other.empty())) {
-            lr1 = lr1_conflict(s, t, others, c.rr, red, 200000, deadline);
-        }
-        bool merge = c.rr && lr1 == LR1_MERGED;
-        bool absent = lr1 == LR1_ABSENT || (!c.rr && lr1 == LR1_MERGED);
-        if (c.rr && path_other.empty() && !merge && !absent) {
-            std::vector<int32_t> pa, pb;
-            if (find_joint_paths(others[0], red, t, 2000000, deadline, pa, pb)) {
-                path_other = pa;
-                path_red = pb;
-            }
-        }
-        if (path_other.empty()) path_other = find_path(others, c.rr ? t : -1);
-        TARN_ASSERT(!path_other.empty());
-        bool time_left = Clock::now() < total_deadline;
-
-        // The verdict.
-        Outcome found;
-        std::string verdict;
-        if (merge) {
-            verdict = "LALR merge";
-        } else if (absent) {
-            verdict = "not shown ambiguous (no canonical LR(1) state has the conflict: it comes from symbols "
-                      "that derive no string of tokens)";
-        } else if (!time_left || Clock::now() >= total_deadline) {
-            verdict = "not shown ambiguous (total time limit reached)";
-        } else {
-            found = unify(red, others, c.rr, t, path_states(path_red), opts.steps, deadline);
-            switch (found.kind) {
-            case Outcome::FOUND:
-                verdict = "ambiguous";
-                break;
-            case Outcome::STEPS:
-                verdict = "not shown ambiguous (step limit of " + std::to_string(opts.steps) + " reached)";
-                break;
-            case Outcome::TIME:
-                verdict = Clock::now() >= total_deadline ? "not shown ambiguous (total time limit reached)"
-                                                         : "not shown ambiguous (time limit per conflict reached)";
-                break;
-            case Outcome::BOUNDED:
-                verdict = "not shown ambiguous (no unifying example within the length bound of the search)";
-                break;
-            case Outcome::EXHAUSTED:
-                verdict = "not shown ambiguous (the search ended without a unifying example)";
-                break;
-            }
-        }
-        fprintf(out, "  verdict: %s\n", verdict.c_str());
-
-        std::string other_name = c.accept ? "accept" : c.rr ? "reduce " + rule_number(c.rule[0]) : "shift";
-        std::string red_name = c.rr ? "reduce " + rule_number(c.rule[1]) : "reduce";
-        std::string example_key;
-        int tree_other, tree_red;
-        if (found.kind == Outcome::FOUND) {
-            tree_red = found.tree[0];
-            tree_other = found.tree[1];
-            std::vector<int> y;
-            collect_yield(tree_red, y);
-            std::string ex = yield_text(y);
-            fprintf(out, "  example: %s\n", ex.c_str());
-            if (opts.inputs) {
-                // Put the example in a shortest context from the start symbol.
-                std::vector<int32_t> ctx = find_path({found.items[0]}, -1);
-                TARN_ASSERT(!ctx.empty());
-                for (size_t k = 1; k + 1 < found.items.size(); k++) ctx.push_back(found.items[k]);
-                int whole = build_tree(ctx, {tree_red}, -1, true);
-                std::vector<int> wy;
-                collect_yield(whole, wy);
-                fprintf(out, "  input:   %s\n", input_text(wy).c_str());
-            }
-            example_key = ex;
-        } else {
-            int root_other = build_tree(path_other, {DOT}, c.rr ? t : -1, false);
-            int root_red = build_tree(path_red, {DOT}, t, false);
-            // Below $accept unless the end marker is the token.
-            auto below_accept = [&](int root) {
-                if (t == 0) return root;
-                const Node &n = nodes[root];
-                return static_cast<int>(node_kids[n.kids]);
-            };
-            tree_other = below_accept(root_other);
-            tree_red = below_accept(root_red);
-            std::vector<int> yo, yr;
-            collect_yield(tree_other, yo);
-            collect_yield(tree_red, yr);
-            std::string exo = yield_text(yo), exr = yield_text(yr);
-            fprintf(out, "  %s%s\n", label(other_name + " example").c_str(), exo.c_str());
-            if (opts.inputs) fprintf(out, "  input:   %s\n", input_text(yo).c_str());
-            fprintf(out, "  %s%s\n", label(red_name + " example").c_str(), exr.c_str());
-            if (opts.inputs) fprintf(out, "  input:   %s\n", input_text(yr).c_str());
-            example_key = exo + "\n" + exr;
-        }
-        auto seen = examples_seen.find(example_key);
+    int ambiguous = 0, merge = 0, unshown = 0;
+    std::map<std::string, int> examples_seen;
+    for (size_t i = 0; i < conflicts.size(); i++) {
+        const Explanation &e = done_so_far[i];
+        fwrite(e.text.data(), 1, e.note_at, out);
+        auto seen = examples_seen.find(e.example_key);
         if (seen != examples_seen.end())
             fprintf(out, "  note:    same example as state %d\n", seen->second);
         else
-            examples_seen.emplace(example_key, s);
-        auto texts = derivation_texts(tree_other, tree_red);
-        fprintf(out, "  %s%s\n", label(other_name).c_str(), texts.first.c_str());
-        fprintf(out, "  %s%s\n", label(red_name).c_str(), texts.second.c_str());
-        if (texts.first == texts.second) {
-            int ra = c.rr ? c.rule[0] : c.rule[1], rb = c.rule[1];
-            fprintf(out, "  note:    the derivations print alike: rule %s (line %d) and rule %s (line %d)\n",
-                    rule_number(ra).c_str(), line_of(ra), rule_number(rb).c_str(), line_of(rb));
-        }
-        fprintf(out, "  chosen:  %s\n\n", c.chosen.c_str());
-
-        if (!c.settled) {
-            if (found.kind == Outcome::FOUND)
-                totals.ambiguous++;
-            else if (merge)
-                totals.merge++;
-            else
-                totals.unshown++;
-        }
-        explained++;
-        if (explained % 10 == 0)
-            fprintf(stderr, "%s: %d of %d conflicts explained\n", myname, explained,
-                    static_cast<int>(conflicts.size()));
+            examples_seen.emplace(e.example_key, conflicts[i].state);
+        fwrite(e.text.data() + e.note_at, 1, e.text.size() - e.note_at, out);
+        if (conflicts[i].settled) continue;
+        ambiguous += e.verdict == Explanation::AMBIGUOUS;
+        merge += e.verdict == Explanation::MERGE;
+        unshown += e.verdict == Explanation::UNSHOWN;
     }
     fprintf(out, "summary: %d conflict%s: %d ambiguous, %d LALR merge, %d not shown ambiguous\n", counted,
-            counted == 1 ? "" : "s", totals.ambiguous, totals.merge, totals.unshown);
+            counted == 1 ? "" : "s", ambiguous, merge, unshown);
     nodes.clear();
     node_kids.clear();
     std::vector<Node>().swap(nodes);

@@ -16,7 +16,8 @@ struct explain_options {
 };
 
 // Writes one block per conflict (with `all`, also one per conflict settled by
-// precedence) and the summary line to `out`; progress lines go to stderr.
+// precedence), in the order of the states, and the summary line to `out`
+// once every conflict is explained; progress lines go to stderr meanwhile.
 void explain_conflicts(FILE *out, const explain_options &opts);
 
 #endif

@@ -630,6 +630,49 @@ TEST(Explain, BoundsAreReportedAsTheReason) {
     EXPECT_EQ(check_run(none, false), "") << none.out;
 }
 
+// Every conflict first gets a search of at most 10000 configurations; those
+// it stops are searched again with the whole bound.  On this grammar three
+// ambiguous examples need more than 10000 and fewer than 30000.
+TEST(Explain, SecondRoundSearchesWithTheWholeBound) {
+    const char *g =
+        "%token a b\n%%\n"
+        "S : V U S S | T a b |  ;\n"
+        "T : a T S | V | W ;\n"
+        "U : a a | T a T a ;\n"
+        "V : b b S U | W a W ;\n"
+        "W :  | W a b | W b S S ;\n"
+        "Y : a ;\n";
+    explain_options o;
+    o.conflict_secs = 1000;
+    o.total_secs = 1000;
+    o.steps = 10000;
+    Explained one = explain(g, o);
+    o.steps = 30000;
+    Explained two = explain(g, o);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(check_run(two, false), "") << two.out;
+    Report r1 = parse_report(one.out), r2 = parse_report(two.out);
+    ASSERT_EQ(r1.blocks.size(), r2.blocks.size());
+    int found_later = 0;
+    for (size_t i = 0; i < r1.blocks.size(); i++) {
+        const Block &a = r1.blocks[i], &b = r2.blocks[i];
+        if (a.verdict == "not shown ambiguous (step limit of 10000 reached)") {
+            found_later += b.verdict == "ambiguous";
+            EXPECT_NE(b.verdict, a.verdict);
+            continue;
+        }
+        // What the first round settled stands as it was.
+        EXPECT_EQ(a.verdict, b.verdict) << i;
+        EXPECT_EQ(a.lines, b.lines) << i;
+    }
+    EXPECT_EQ(found_later, 3) << two.out;
+    EXPECT_NE(two.err.find("tarn-explain: 21 conflicts to search again with the whole step bound\n"),
+              std::string::npos)
+        << two.err;
+    EXPECT_EQ(one.err.find("to search again"), std::string::npos) << one.err;
+}
+
 TEST(Explain, ProgressEveryTenConflicts) {
     // Twelve operators without precedence: 144 conflicts.
     std::string g = "%token NUM";
