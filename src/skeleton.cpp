@@ -253,10 +253,12 @@ const char *const trailer[] = {
     nullptr,
 };
 
+void write_section_line(const char *text) {
+    ++outline;
+    fputs(text, code_file);
+    putc('\n', code_file);
+}
+
 void write_section(const char *const section[]) {
-    for (int i = 0; section[i] != nullptr; ++i) {
-        ++outline;
-        fputs(section[i], code_file);
-        putc('\n', code_file);
-    }
+    for (int i = 0; section[i] != nullptr; ++i) write_section_line(section[i]);
 }
