@@ -29,7 +29,15 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "error.h"
+#include "lalr.h"
+#include "lr0.h"
+#include "main.h"
+#include "mkpar.h"
+#include "output.h"
+#include "reader.h"
+#include "skeleton.h"
+#include "verbose.h"
 
 // Optional hook in output(): called with a step name when a step of code
 // generation starts and with null when it ends.  Weak, so that the driver

@@ -1,4 +1,7 @@
-#include "common.h"
+#include "closure.h"
+#include "lr0.h"
+#include "reader.h"
+#include "warshall.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,8 @@
 // (f: 2, e: 1).
 #include <cstdlib>
 
-#include "common.h"
+#include "error.h"
+#include "reader.h"
 
 void tarn_assert_failed(const char *cond, const char *file, int line) {
     fprintf(stderr, "%s: f - internal error: assertion \"%s\" failed at %s:%d\n", myname, cond,

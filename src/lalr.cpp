@@ -1,4 +1,7 @@
-#include "common.h"
+#include "lalr.h"
+#include "error.h"
+#include "reader.h"
+#include "warshall.h"
 
 #include <cstdlib>
 #include <cstring>

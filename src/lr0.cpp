@@ -1,4 +1,7 @@
-#include "common.h"
+#include "lr0.h"
+#include "closure.h"
+#include "error.h"
+#include "reader.h"
 
 #include <cstdlib>
 #include <cstring>

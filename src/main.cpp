@@ -12,7 +12,15 @@
 #include <initializer_list>
 #include <new>
 
-#include "common.h"
+#include "main.h"
+#include "error.h"
+#include "lalr.h"
+#include "lr0.h"
+#include "mkpar.h"
+#include "output.h"
+#include "reader.h"
+#include "skeleton.h"
+#include "verbose.h"
 
 const char *myname = "tarn";
 const char *file_prefix = "y";

@@ -3,7 +3,9 @@
 // the default reduction of each state.
 #include <cstdlib>
 
-#include "common.h"
+#include "mkpar.h"
+#include "error.h"
+#include "reader.h"
 
 action **parser;
 short final_state;

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "common.h"
+#include "output.h"
+#include "error.h"
+#include "mkpar.h"
+#include "reader.h"
+#include "skeleton.h"
 
 int outline;
 const char line_format[] = "#line %d \"%s\"\n";

@@ -7,7 +7,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "common.h"
+#include "reader.h"
+#include "error.h"
+#include "output.h"
+#include "skeleton.h"
+#include "symtab.h"
 
 // ---------------------------------------------------------------- state
 
@@ -34,6 +38,7 @@ short *rlhs;
 short *rrhs;
 short *rprec;
 char *rassoc;
+int *rule_line;
 char *name_pool;
 int name_pool_size;
 
@@ -79,6 +84,8 @@ static int nrhs;
 static bucket **plhs;
 static int maxrules;
 static char last_was_action;
+// The line where the last action began, for the empty rule it may become.
+static int action_lineno;
 static int gensym;
 
 // ---------------------------------------------------------------- character classes
@@ -772,6 +779,7 @@ static void initialize_grammar() {
     plhs = static_cast<bucket **>(allocate(maxrules * sizeof(bucket *)));
     rprec = static_cast<short *>(allocate(maxrules * sizeof(short)));
     rassoc = static_cast<char *>(allocate(maxrules * sizeof(char)));
+    rule_line = static_cast<int *>(allocate(maxrules * sizeof(int)));
     nrules = 3;
 }
 
@@ -785,6 +793,7 @@ static void expand_rules() {
     plhs = static_cast<bucket **>(reallocate(plhs, maxrules * sizeof(bucket *)));
     rprec = static_cast<short *>(reallocate(rprec, maxrules * sizeof(short)));
     rassoc = static_cast<char *>(reallocate(rassoc, maxrules * sizeof(char)));
+    rule_line = static_cast<int *>(reallocate(rule_line, maxrules * sizeof(int)));
 }
 
 // Every closed or pending item must be numbered by a 16-bit item index.
@@ -806,12 +815,15 @@ static void push_rhs(bucket *bp) {
     rhs[nrhs++] = bp;
 }
 
+// s_lineno is the line of the left side, or of the '|' that begins a later
+// alternative.
 static void start_rule(bucket *bp, int s_lineno) {
     if (bp->class_ == CLASS_TOKEN) terminal_lhs(s_lineno);
     bp->class_ = CLASS_NONTERMINAL;
     if (nrules >= MAXSHORT) fatal("too many rules");
     if (nrules >= maxrules) expand_rules();
     plhs[nrules] = bp;
+    rule_line[nrules] = s_lineno;
     rprec[nrules] = -1;
     rassoc[nrules] = ASSOC_NONE;
 }
@@ -851,9 +863,11 @@ static void insert_empty_rule() {
     plhs[nrules] = plhs[nrules - 1];
     rprec[nrules] = rprec[nrules - 1];
     rassoc[nrules] = rassoc[nrules - 1];
+    rule_line[nrules] = rule_line[nrules - 1];
     plhs[nrules - 1] = bp;
     rprec[nrules - 1] = 0;
     rassoc[nrules - 1] = ASSOC_NONE;
+    rule_line[nrules - 1] = action_lineno;
 }
 
 static void add_symbol() {
@@ -908,6 +922,7 @@ static void copy_action() {
     open_pos(a, cptr);
     if (last_was_action) insert_empty_rule();
     last_was_action = 1;
+    action_lineno = lineno;
 
     fprintf(action_file, "case %d:\n", nrules - 2);
     if (!lflag) fprintf(action_file, line_format, lineno, input_file_name);
@@ -1062,7 +1077,7 @@ static void read_grammar() {
             copy_action();
         } else if (c == '|') {
             end_rule();
-            start_rule(plhs[nrules - 1], 0);
+            start_rule(plhs[nrules - 1], lineno);
             ++cptr;
         } else if (c == '%') {
             if (mark_symbol()) break;
@@ -1207,6 +1222,7 @@ static void pack_grammar() {
     rrhs = static_cast<short *>(allocate((nrules + 1) * sizeof(short)));
     rprec = static_cast<short *>(reallocate(rprec, nrules * sizeof(short)));
     rassoc = static_cast<char *>(reallocate(rassoc, nrules * sizeof(char)));
+    rule_line = static_cast<int *>(reallocate(rule_line, nrules * sizeof(int)));
 
     ritem[0] = -1;
     ritem[1] = goal->index;
@@ -1219,6 +1235,7 @@ static void pack_grammar() {
     rrhs[1] = 0;
     rrhs[2] = 1;
     rprec[0] = rprec[1] = rprec[2] = 0;
+    rule_line[0] = rule_line[1] = rule_line[2] = 0;
     rassoc[0] = rassoc[1] = rassoc[2] = ASSOC_NONE;
 
     int j = 4;
@@ -1293,6 +1310,7 @@ static void reset_reader() {
     prec = 0;
     gensym = 0;
     last_was_action = 0;
+    action_lineno = 0;
     nmarks = 0;
 }
 

@@ -5,7 +5,8 @@
 // `const`, so that they match the definitions in the table file of a split
 // (-r) run, and the constructor gives `yydebug` a value before it looks at
 // the environment, so a traced parser never reads it uninitialised.
-#include "common.h"
+#include "skeleton.h"
+#include "output.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common.h"
+#include "symtab.h"
+#include "error.h"
 
 bucket **symbol_table;
 bucket *first_symbol;

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common.h"
+#include "verbose.h"
+#include "error.h"
+#include "mkpar.h"
+#include "reader.h"
 
 // The empty rules reduced in the state being written, ascending.
 static short *null_rules;

@@ -1,4 +1,4 @@
-#include "common.h"
+#include "warshall.h"
 
 // Warshall's algorithm on an n x n bit matrix stored row after row, with the
 // pivot as the outer loop.  The pivot's column bit is kept as a word index

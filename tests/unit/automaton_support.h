@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "closure.h"
+#include "lalr.h"
+#include "lr0.h"
+#include "mkpar.h"
+#include "reader.h"
+#include "warshall.h"
 #include "tarn_test.h"
 
 namespace automaton_test {

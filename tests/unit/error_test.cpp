@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "error.h"
+#include "lr0.h"
+#include "main.h"
+#include "reader.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;

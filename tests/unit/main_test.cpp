@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "error.h"
+#include "main.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;

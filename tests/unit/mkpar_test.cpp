@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "mkpar.h"
+#include "reader.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
-#include "common.h"
+#include "mkpar.h"
+#include "output.h"
+#include "reader.h"
 
 namespace {
 

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "mkpar.h"
+#include "output.h"
+#include "reader.h"
+#include "skeleton.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;

@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "automaton_support.h"
-#include "common.h"
+#include "main.h"
+#include "mkpar.h"
+#include "output.h"
+#include "reader.h"
 #include "tarn_test.h"
 
 using automaton_test::ChildResult;

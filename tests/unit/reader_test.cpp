@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "common.h"
+#include "error.h"
+#include "output.h"
+#include "reader.h"
+#include "skeleton.h"
 
 namespace {
 
@@ -54,7 +57,8 @@ void **packed_tables[] = {
     reinterpret_cast<void **>(&symbol_prec), reinterpret_cast<void **>(&symbol_assoc),
     reinterpret_cast<void **>(&ritem),       reinterpret_cast<void **>(&rlhs),
     reinterpret_cast<void **>(&rrhs),        reinterpret_cast<void **>(&rprec),
-    reinterpret_cast<void **>(&rassoc),      reinterpret_cast<void **>(&name_pool)};
+    reinterpret_cast<void **>(&rassoc),      reinterpret_cast<void **>(&name_pool),
+    reinterpret_cast<void **>(&rule_line)};
 // What the last read() left in them: only those blocks are ours to free.
 // Other tests in the same process may point the globals at their own arrays.
 void *tables_read[sizeof packed_tables / sizeof packed_tables[0]];
@@ -705,6 +709,33 @@ TEST(ReaderActionDeath, TypeChecks) {
         SCOPED_TRACE(c.first);
         EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
     }
+}
+
+// Each rule remembers the line where it begins: the left side for the first
+// alternative, the '|' for the others, and for the empty rule made from an
+// action inside a rule the line where that action opens.
+TEST(ReaderRules, RuleLines) {
+    ReadResult r = read(
+        "%token A B\n%%\n"            // lines 1-2
+        "s\n"                          // 3: s : x A
+        "  : x A\n"                    // 4
+        "  | A\n"                      // 5: s : A $$1 B
+        "    { one(); }\n"             // 6: $$1
+        "    B\n"                      // 7
+        "  |\n"                        // 8: s : A $$2 $$3 B
+        "    A { two(); }\n"           // 9: $$2
+        "    { three(\n"              // 10: $$3, an action over two lines
+        "    ); } B { four(); } ;\n"   // 11: the rule's own action
+        "x : ;\n");                   // 12
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(nrules, 10);
+    // An empty rule made from an action is numbered just before the rule
+    // that contains it.
+    std::vector<std::string> lhs;
+    for (int i = 3; i < nrules; ++i) lhs.push_back(symbol_name[rlhs[i]]);
+    EXPECT_EQ(lhs, (std::vector<std::string>{"s", "$$1", "s", "$$2", "$$3", "s", "x"}));
+    EXPECT_EQ(std::vector<int>(rule_line, rule_line + nrules),
+              (std::vector<int>{0, 0, 0, 3, 6, 5, 9, 10, 8, 12}));
 }
 
 // ---------------------------------------------------------------- rules and precedence

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "error.h"
+#include "symtab.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+// The parse actions: one action list per state with conflicts resolved by
+// precedence and the default rules, the default reductions, the rules never
+// reduced and the conflict counts.  mkpar writes them; verbose and output
+// only read them, and output releases the action lists.
+#ifndef TARN_MKPAR_H
+#define TARN_MKPAR_H
+
+#include "lalr.h"
+
+struct action {
+    action *next;
+    short symbol;
+    short number;
+    short prec;
+    char action_code;
+    char assoc;
+    char suppressed;
+};
+
+extern action **parser;
+extern short final_state;
+// Conflicts per state, and their totals.
+extern short *SRconflicts;
+extern short *RRconflicts;
+extern int SRtotal;
+extern int RRtotal;
+extern short *rules_used;
+extern short nunused;
+extern short *defred;
+
+void make_parser();
+void free_parser();
+
+#endif
