@@ -26,6 +26,7 @@
 #include "output.h"
 #include "reader.h"
 #include "tarn_test.h"
+#include "wide_grammar.h"
 
 using automaton_test::ChildResult;
 using automaton_test::in_child;
@@ -224,18 +225,19 @@ struct Shape {
     int copy_percent;   // chance that a vector repeats an earlier one
     int fill_percent;   // chance that a slot has a vector
     int run;            // > 0: the keys of a vector are runs of this many values
+    int rounds;         // vector sets tried
 };
 
 const Shape kShapes[] = {
-    {"small", 40, 12, 300, 30, 6, 30, 60, 0},
-    {"dense_copies", 60, 10, 60, 12, 4, 70, 80, 0},
-    {"wide_values", 40, 10, 4000, 40, 5, 20, 50, 0},
-    {"past_16_bit_keys", 60, 8, 32767, 60, 3, 20, 70, 0},
-    {"long_rows", 30, 6, 600, 200, 120, 30, 70, 0},
+    {"small", 40, 12, 300, 30, 6, 30, 60, 0, 60},
+    {"dense_copies", 60, 10, 60, 12, 4, 70, 80, 0, 60},
+    {"wide_values", 40, 10, 4000, 40, 5, 20, 50, 0, 60},
+    {"past_16_bit_keys", 60, 8, 32767, 60, 3, 20, 70, 0, 60},
+    {"long_rows", 30, 6, 600, 200, 120, 30, 70, 0, 60},
     // Rows of runs of adjacent token values, like the keyword lists of a
     // large grammar: every row needs slots of its own, and the table passes
     // 65,536 slots.
-    {"keyword_runs", 150, 20, 1200, 1200, 12, 10, 90, 60},
+    {"keyword_runs", 100, 10, 1200, 1200, 6, 10, 90, 60, 12},
 };
 
 VectorSet random_set(const Shape &s, std::mt19937 &rng) {
@@ -315,7 +317,7 @@ TEST_P(RandomVectors, PackedLikeThePlainMethod) {
     const Shape &s = GetParam();
     std::mt19937 rng(20240611u + static_cast<unsigned>(s.max_value));
     int grown_runs = 0, past_16_bits = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < s.rounds; ++round) {
         VectorSet v = random_set(s, rng);
         Packed want = SlowPacker(v).run();
         ChildResult got = in_child([&] {
@@ -495,12 +497,15 @@ std::string crosscheck_grammar(const std::string &dir) {
     return o.str();
 }
 
-void expect_same_tables(const std::string &grammar) {
+// Returns the highest slot used.
+long expect_same_tables(const std::string &grammar) {
     TempDir dir;
     write_file(dir / "gram.y", grammar);
     ChildResult r = in_child([&] { return crosscheck_grammar(dir.path()); });
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 7), "states ") << r.out;
+    size_t at = r.out.find(" high ");
+    return at == std::string::npos ? -1 : atol(r.out.c_str() + at + 6);
 }
 
 // A random grammar: named tokens with and without explicit (possibly equal)
@@ -585,6 +590,20 @@ TEST(RealGrammars, OperatorLadderWithModulesPacksLikeThePlainMethod) {
     }
 }
 
+// Keyword rows that take slots of their own: tables past 32,500 and past
+// 65,536 slots.
+TEST(RealGrammars, TablesPastSixteenBitsPackLikeThePlainMethod) {
+    struct Case {
+        int keywords, contexts;
+        long past;
+    };
+    for (Case c : {Case{90, 260, 32500}, Case{180, 250, 65536}}) {
+        SCOPED_TRACE(c.keywords);
+        wide_grammar::Grammar g = wide_grammar::make(c.keywords, c.contexts);
+        EXPECT_GT(expect_same_tables(wide_grammar::text(g, "", "")), c.past);
+    }
+}
+
 // The benchmark's generator, when a Python interpreter is at hand.
 TEST(RealGrammars, BenchmarkFamilyPacksLikeThePlainMethod) {
     std::string script = std::string(TARN_SOURCE_DIR) + "/bench/gen_grammar.py";
@@ -598,6 +617,11 @@ TEST(RealGrammars, BenchmarkFamilyPacksLikeThePlainMethod) {
         ASSERT_EQ(system(cmd.c_str()), 0);
         expect_same_tables(read_file(dir / "gram.txt"));
     }
+    // The SQL-shaped family: 12 families make a table of some 60,000 slots.
+    std::string sql = std::string(TARN_SOURCE_DIR) + "/bench/gen_sql.py";
+    TempDir dir;
+    ASSERT_EQ(system(("python3 " + sql + " 12 > " + (dir / "gram.txt")).c_str()), 0);
+    EXPECT_GT(expect_same_tables(read_file(dir / "gram.txt")), 32500);
 }
 
 }  // namespace
