@@ -255,7 +255,7 @@ def family(g, k, rng, unreserved, families_kw):
           "LIKE qualified_name %s" % n("like_opts"))
     g.add(n("like_opts"), "", "%s INCLUDING %s" % (n("like_opts"), n("like_opt")),
           "%s EXCLUDING %s" % (n("like_opts"), n("like_opt")))
-    g.add(n("like_opt"), *pick(6 + k % 6))
+    g.add(n("like_opt"), *pick(19 + k % 6))
     # Options: a list of clauses each introduced by a keyword of this family,
     # then WITH ( def_list ).
     clause_kw = pick(4 + k % 5)

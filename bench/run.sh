@@ -4,10 +4,18 @@
 # sizes), instruction counts, and the time of each phase with its growth per
 # doubling of the grammar.
 #
+# Two families of grammars: gen_grammar.py's block-structured languages, and
+# gen_sql.py's SQL-shaped grammars, whose keyword-heavy identifier rows make
+# tables from about 30,000 to 135,000 slots (32 families: 3,350 rules, 6,536
+# states, 129,354 slots, the size of a large SQL database's grammar).
+#
 # usage: bench/run.sh [build-dir]      (default: build-bench next to bench/)
 # Environment: REPS (runs per measurement, default 11), PHASE_REPS (default 7),
 #              NO_VALGRIND=1 to skip the instruction counts,
-#              KEEP=dir to keep the generated grammars in dir.
+#              KEEP=dir to keep the generated grammars in dir,
+#              BASELINE=path/to/tarn: a build of an earlier commit, also run
+#              on every grammar (whole runs, instructions and the instructions
+#              of pack_table), for before-and-after figures.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -29,6 +37,7 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 gen() { python3 "$here/gen_grammar.py" --modules "$1" "$2"; }
+gen_sql() { python3 "$here/gen_sql.py" "$1" "$2"; }
 
 # The largest grammar of the family that stays within the tool's limits
 # (rules, items, states, gotos, table size): bisect on the number of modules.
@@ -58,29 +67,67 @@ for m in "${sizes[@]}"; do
     doubling+=("$f")
 done
 gen 26 "$work/m026.y"
-all=("$work"/m*.y)
+sql=()
+for f in 2 6 12 24 32 34; do
+    g="$work/s$(printf %03d "$f").y"
+    gen_sql "$f" "$g"
+    sql+=("$g")
+done
+all=("$work"/m*.y "${sql[@]}")
 
 echo "Largest grammar within the limits: $max modules ($(head -1 "$work/m$(printf %03d "$max").y"))"
 echo "One module more: $limit_msg"
 echo
 "$driver" tool -n "$reps" "$tarn" "${all[@]}"
 echo
+if [ -n "${BASELINE:-}" ]; then
+    echo "The baseline, $BASELINE (a grammar it cannot handle shows as failed):"
+    echo
+    "$driver" tool -n "$reps" "$BASELINE" "${all[@]}" || true
+    echo
+fi
 
 if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
-    echo "Instructions executed by tarn -v (valgrind, exact and repeatable):"
+    echo "Instructions executed by tarn -v and by its pack_table (valgrind, exact and"
+    echo "repeatable)${BASELINE:+, and by the baseline; - where the baseline fails}:"
     echo
-    printf '%-16s %16s\n' grammar instructions
+    # Total instructions of a run and those inside pack_table.
+    counts() {
+        local total packed
+        total="$(cd "$work" && valgrind --tool=cachegrind --cache-sim=no \
+                     --cachegrind-out-file=/dev/null "$1" -v "$2" 2>&1 >/dev/null |
+                 sed -n 's/.*I *refs: *\([0-9,]*\).*/\1/p' | tr -d ,)"
+        (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/count.out" \
+             --toggle-collect='pack_table()' "$1" -v "$2" >/dev/null 2>&1) ||
+            { echo "- -"; return; }
+        packed="$(sed -n 's/^summary: //p' "$work/count.out")"
+        echo "$total $packed"
+    }
+    if [ -n "${BASELINE:-}" ]; then
+        printf '%-16s %14s %14s | %14s %14s | %8s %8s\n' grammar instructions pack_table \
+            "base instr" "base pack" "ratio" "pack"
+    else
+        printf '%-16s %14s %14s\n' grammar instructions pack_table
+    fi
     for f in "${all[@]}"; do
-        n="$(cd "$work" && valgrind --tool=cachegrind --cache-sim=no \
-                 --cachegrind-out-file=/dev/null "$tarn" -v "$f" 2>&1 >/dev/null |
-             sed -n 's/.*I *refs: *\([0-9,]*\).*/\1/p' | tr -d ,)"
-        printf '%-16s %16s\n' "$(basename "$f")" "$n"
+        read -r n p <<<"$(counts "$tarn" "$f")"
+        if [ -n "${BASELINE:-}" ]; then
+            read -r bn bp <<<"$(counts "$BASELINE" "$f")"
+            ratio() { [ "$2" = - ] && echo - || awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+            printf '%-16s %14s %14s | %14s %14s | %8s %8s\n' "$(basename "$f")" "$n" "$p" \
+                "$bn" "$bp" "$(ratio "$n" "$bn")" "$(ratio "$p" "$bp")"
+        else
+            printf '%-16s %14s %14s\n' "$(basename "$f")" "$n" "$p"
+        fi
     done
+    rm -f "$work"/count.out
     rm -f "$work"/y.tab.c "$work"/y.tab.h "$work"/y.output
     echo
 fi
 
 "$driver" phases -n "$phase_reps" -v "${doubling[@]}"
+echo
+"$driver" phases -n "$phase_reps" -v "${sql[@]}"
 
 # Instructions per phase: callgrind dumps its counts on entry to each phase
 # function, so every dump holds the cost of the phase before it.
@@ -92,7 +139,7 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     echo
     table="$work/phase-instructions.txt"
     : >"$table"
-    for f in "${doubling[@]}"; do
+    for f in "${doubling[@]}" "${sql[@]}"; do
         args=()
         for p in "${phases[@]}"; do args+=("--dump-before=$p()"); done
         (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
