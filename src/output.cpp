@@ -815,7 +815,7 @@ static const char *const class_lines[] = {
     // the value just above the top before the overflow test of the goto.
     "    YYSTYPE yyvs[YYSTACKSIZE + 1];",
     "    int yym,yyn,yystate;",
-    "    char* yys;",
+    "    const char* yys;",
     "  public:",
     nullptr,
 };
@@ -963,9 +963,11 @@ void output_debug() {
     for (int i = ntokens - 1; i >= 2; --i) symnam[symbol_value[i]] = symbol_name[i];
     symnam[0] = "end-of-file";
 
-    // A non-constant array has external linkage without a keyword, which a
-    // split run needs; an initialised `extern` would draw warnings.
-    fputs(rflag ? "#if YYDEBUG\nchar *yyname[] = {" : "#if YYDEBUG\nstatic char *yyname[] = {",
+    // An array that is not itself constant has external linkage without a
+    // keyword, which a split run needs; an initialised non-constant `extern`
+    // would draw warnings.  The strings themselves are constant.
+    fputs(rflag ? "#if YYDEBUG\nconst char *yyname[] = {"
+                : "#if YYDEBUG\nstatic const char *yyname[] = {",
           output_file);
     count_output_lines(1);
     int column = 80;
@@ -983,7 +985,7 @@ void output_debug() {
     count_output_lines(2);
     free(symnam);
 
-    fputs(rflag ? "char *yyrule[] = {\n" : "static  char *yyrule[] = {\n", output_file);
+    fputs(rflag ? "const char *yyrule[] = {\n" : "static  const char *yyrule[] = {\n", output_file);
     count_output_lines(1);
     for (int r = 2; r < nrules; ++r) {
         std::string text = std::string("\"") + symbol_name[rlhs[r]] + " :";

@@ -1,17 +1,29 @@
 // The fixed text of every generated parser, in five sections written at
 // fixed points of the code file, and the routine that writes a section.
 //
-// Two lines differ from the historical text: the `tables` declarations say
-// `const`, so that they match the definitions in the table file of a split
-// (-r) run, and the constructor gives `yydebug` a value before it looks at
-// the environment, so a traced parser never reads it uninitialised.
+// Where the historical text differs, it is so that the generated code is
+// valid C++ that builds without a warning under -Wall -Wextra -pedantic
+// (and -Wshadow -Wconversion), each change in place so that no line moves:
+// - the `tables` declarations say `const`, so that they match the
+//   definitions in the table file of a split (-r) run, and the string
+//   tables and `yys` point at `const char`, as string literals require;
+// - the constructor gives `yydebug` and `yys` a value outside the tracing
+//   conditional, so that neither field is unused when tracing is compiled
+//   out (the class layout stays the same either way) and a traced parser
+//   never reads `yydebug` uninitialised;
+// - assignments used as conditions are in doubled parentheses;
+// - the jumps to `yynewerror` and `yyerrlab` that go to the next line are
+//   always compiled, so that neither label is unused, and the version
+//   string is marked as possibly unused;
+// - a state stored on the short state stack is converted explicitly, or
+//   stored first and then copied to `yystate`.
 #include "skeleton.h"
 #include "output.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",
     R"~(#ifndef lint)~",
-    "static char yysccsid[] = \"@(#)tarnpar\t1.9 (Halvern) 02/21/93\";",
+    "[[gnu::unused]] static char yysccsid[] = \"@(#)tarnpar\t1.9 (Halvern) 02/21/93\";",
     R"~(#endif)~",
     R"~(#define YYQUILL 1)~",
     R"~(#define YYMAJOR 1)~",
@@ -33,8 +45,8 @@ const char *const tables[] = {
     R"~(extern const short yytable[];)~",
     R"~(extern const short yycheck[];)~",
     R"~(#if YYDEBUG)~",
-    R"~(extern char *yyname[];)~",
-    R"~(extern char *yyrule[];)~",
+    R"~(extern const char *yyname[];)~",
+    R"~(extern const char *yyrule[];)~",
     R"~(#endif)~",
     nullptr,
 };
@@ -52,29 +64,29 @@ const char *const body[] = {
     R"~(#define YYERROR goto yyerrlab)~",
     R"~(Parser::Parser())~",
     R"~( {)~",
-    R"~(#if YYDEBUG)~",
     R"~(    yydebug = 0;)~",
-    R"~(    if (yys = getenv("YYDEBUG")))~",
+    R"~(#if YYDEBUG)~",
+    R"~(    if ((yys = getenv("YYDEBUG"))))~",
     R"~(    {)~",
     R"~(        yyn = *yys;)~",
     R"~(        if (yyn >= '0' && yyn <= '9'))~",
     R"~(            yydebug = yyn - '0';)~",
     R"~(    })~",
     R"~(#endif)~",
-    R"~()~",
+    R"~(    yys = 0;)~",
     R"~(    yynerrs = 0;)~",
     R"~(    yyerrflag = 0;)~",
     R"~(    yychar = (-1);)~",
     R"~()~",
     R"~(    yyssp = yyss;)~",
     R"~(    yyvsp = yyvs;)~",
-    R"~(    *yyssp = yystate = 0;)~",
+    R"~(    yystate = *yyssp = 0;)~",
     R"~(})~",
     R"~()~",
     R"~(int Parser::yyparse())~",
     R"~({)~",
     R"~(yyloop:)~",
-    R"~(    if (yyn = yydefred[yystate]) goto yyreduce;)~",
+    R"~(    if ((yyn = yydefred[yystate])) goto yyreduce;)~",
     R"~(    if (yychar < 0))~",
     R"~(    {)~",
     R"~(        if ((yychar = yylex()) < 0) yychar = 0;)~",
@@ -103,7 +115,7 @@ const char *const body[] = {
     R"~(        {)~",
     R"~(            goto yyoverflow;)~",
     R"~(        })~",
-    R"~(        *++yyssp = yystate = yytable[yyn];)~",
+    R"~(        yystate = *++yyssp = yytable[yyn];)~",
     R"~(        *++yyvsp = yylval;)~",
     R"~(        yychar = (-1);)~",
     R"~(        if (yyerrflag > 0)  --yyerrflag;)~",
@@ -116,12 +128,12 @@ const char *const body[] = {
     R"~(        goto yyreduce;)~",
     R"~(    })~",
     R"~(    if (yyerrflag) goto yyinrecovery;)~",
-    R"~(#ifdef lint)~",
+    R"~(#if 1)~",
     R"~(    goto yynewerror;)~",
     R"~(#endif)~",
     R"~(yynewerror:)~",
     R"~(    yyerror("syntax error");)~",
-    R"~(#ifdef lint)~",
+    R"~(#if 1)~",
     R"~(    goto yyerrlab;)~",
     R"~(#endif)~",
     R"~(yyerrlab:)~",
@@ -144,7 +156,7 @@ const char *const body[] = {
     R"~(                {)~",
     R"~(                    goto yyoverflow;)~",
     R"~(                })~",
-    R"~(                *++yyssp = yystate = yytable[yyn];)~",
+    R"~(                yystate = *++yyssp = yytable[yyn];)~",
     R"~(                *++yyvsp = yylval;)~",
     R"~(                goto yyloop;)~",
     R"~(            })~",
@@ -237,7 +249,7 @@ const char *const trailer[] = {
     R"~(    {)~",
     R"~(        goto yyoverflow;)~",
     R"~(    })~",
-    R"~(    *++yyssp = yystate;)~",
+    R"~(    *++yyssp = static_cast<short>(yystate);)~",
     R"~(    *++yyvsp = yyval;)~",
     R"~(    goto yyloop;)~",
     R"~(yyoverflow:)~",

@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -988,6 +989,161 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "_split_" : "_") +
                compiler_label(std::get<2>(info.param));
+    });
+
+// ---------------------------------------------------------------------------
+// The generated code under a strict warning policy: a grammar that uses every
+// construct the skeleton and the action translation produce (a union and
+// tags, an embedded action, the error token, every action macro) must build
+// without a single diagnostic, whether tracing is compiled in or not, in one
+// file or split, with a symbol prefix, in every language version.
+
+const char *const strict_grammar =
+    "%{\n"
+    "#include <stdio.h>\n"
+    "int yylex();\n"
+    "void yyerror(const char *message);\n"
+    "static int depth;\n"
+    "%}\n"
+    "%union { int number; const char *text; }\n"
+    "%token <number> NUM\n"
+    "%token <text> NAME\n"
+    "%token ACCEPT ABORT REJECT FAIL CLEAR\n"
+    "%type <number> list item expr\n"
+    "%left '+' '-'\n"
+    "%left '*'\n"
+    "%%\n"
+    "list : { $$ = 0; }\n"
+    "     | list item { $$ = $1 + $2; }\n"
+    "     ;\n"
+    "item : expr ';' { $$ = $1; }\n"
+    "     | NAME { printf(\"%s\\n\", $1); } '=' expr ';' { $$ = $4; }\n"
+    "     | '{' { ++depth; $<number>$ = depth; } list '}' { $$ = $<number>2 + $3; --depth; }\n"
+    "     | ACCEPT { YYACCEPT; }\n"
+    "     | ABORT { YYABORT; }\n"
+    "     | REJECT { YYREJECT; }\n"
+    "     | FAIL { YYERROR; }\n"
+    "     | CLEAR error { yyclearin; $$ = 0; }\n"
+    "     | error ';' { if (YYRECOVERING) yyerrok; $$ = -1; }\n"
+    "     ;\n"
+    "expr : expr '+' expr { $$ = $1 + $3; }\n"
+    "     | expr '-' expr { $$ = $1 - $3; }\n"
+    "     | expr '*' expr { $$ = $1 * $3; }\n"
+    "     | '(' expr ')' { $$ = $2; }\n"
+    "     | NUM { $$ = $1 < yystacksize ? $1 : 0; }\n"
+    "     ;\n"
+    "%%\n"
+    "int yylex() { return 0; }\n"
+    "void yyerror(const char *message) { fprintf(stderr, \"%s\\n\", message); }\n"
+    "int parse() {\n"
+    "    Parser parser;\n"
+    "    return parser.yyparse();\n"
+    "}\n";
+
+// Without actions: no YYERROR jumps to its label and the switch is empty.
+const char *const strict_grammar_without_actions =
+    "%{\n"
+    "#include <stdio.h>\n"
+    "int yylex();\n"
+    "void yyerror(const char *message);\n"
+    "typedef int YYSTYPE;\n"
+    "%}\n"
+    "%token A\n"
+    "%%\n"
+    "list : | list A ;\n"
+    "%%\n"
+    "int yylex() { return 0; }\n"
+    "void yyerror(const char *) {}\n";
+
+const char *const strict_flags = "-Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion";
+
+// The language versions a compiler is tried at; the newest is spelled by its
+// working name by compilers that predate the final one.
+const std::vector<std::string> &standards(const std::string &cxx) {
+    static std::map<std::string, std::vector<std::string>> cache;
+    auto found = cache.find(cxx);
+    if (found != cache.end()) return found->second;
+    TempDir dir;
+    write_file(dir / "probe.cpp", "int main() { return 0; }\n");
+    std::string newest = "c++23";
+    if (run_shell("cd " + quote(dir.path()) + " && " + cxx +
+                  " -std=c++23 -fsyntax-only probe.cpp") != 0)
+        newest = "c++2b";
+    return cache[cxx] = {"c++11", "c++14", "c++17", "c++20", newest};
+}
+
+struct StrictCase {
+    const char *name;
+    const char *grammar;
+    std::vector<std::string> tarn_args;  // besides the grammar
+    std::vector<std::string> files;      // each compiled on its own
+    bool every_standard;                 // else only the oldest and the newest
+};
+
+void PrintTo(const StrictCase &c, std::ostream *os) { *os << c.name; }
+
+const std::vector<StrictCase> strict_cases = {
+    {"one_file", strict_grammar, {}, {"y.tab.c"}, true},
+    {"traced", strict_grammar, {"-t"}, {"y.tab.c"}, false},
+    {"split", strict_grammar, {"-r"}, {"y.tab.c", "y.code.c"}, false},
+    {"prefix", strict_grammar, {"-p", "xx"}, {"y.tab.c"}, false},
+    {"split_prefix_traced", strict_grammar, {"-r", "-p", "xx", "-t"}, {"y.tab.c", "y.code.c"},
+     true},
+    {"without_actions", strict_grammar_without_actions, {}, {"y.tab.c"}, false},
+};
+
+using StrictParam = std::tuple<StrictCase, std::string>;
+
+class StrictWarnings : public ::testing::TestWithParam<StrictParam> {};
+
+TEST_P(StrictWarnings, CompileWithoutADiagnostic) {
+    const StrictCase &c = std::get<0>(GetParam());
+    const std::string &cxx = std::get<1>(GetParam());
+    TempDir dir;
+    write_file(dir / "gram.y", c.grammar);
+    std::vector<std::string> args = c.tarn_args;
+    args.push_back("gram.y");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, args));
+
+    // Tracing both ways: by the generated default and by the other value.
+    const bool traced = std::find(args.begin(), args.end(), "-t") != args.end();
+    const std::vector<std::string> tracing{"", traced ? "-DYYDEBUG=0" : "-DYYDEBUG=1"};
+    // The declarations of the code file and the definitions of the table
+    // file must agree: one unit that sees both is compiled as well.
+    std::vector<std::string> files = c.files;
+    if (std::find(files.begin(), files.end(), "y.code.c") != files.end()) {
+        write_file(dir / "together.cpp", "#include \"y.tab.c\"\n#include \"y.code.c\"\n");
+        files.push_back("together.cpp");
+    }
+    std::vector<std::string> stds = standards(cxx);
+    if (!c.every_standard) stds = {stds.front(), stds.back()};
+
+    // All compilations run at once, each with its own log.
+    std::vector<std::string> commands;
+    std::string script;
+    for (const auto &std_version : stds)
+        for (const auto &define : tracing)
+            for (const auto &file : files) {
+                const std::string n = std::to_string(commands.size());
+                commands.push_back(cxx + " -std=" + std_version + " " + strict_flags + " -O2 " +
+                                   define + " -I. -c -x c++ " + file + " -o " + n + ".o");
+                script += "(" + commands.back() + " > " + n + ".log 2>&1; echo $? > " + n +
+                          ".status) & ";
+            }
+    ASSERT_EQ(run_shell("cd " + quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
+        EXPECT_EQ(read_file(dir / (n + ".log")), "") << commands[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, StrictWarnings,
+    ::testing::Combine(::testing::ValuesIn(strict_cases), ::testing::ValuesIn(compilers())),
+    [](const ::testing::TestParamInfo<StrictParam> &info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               compiler_label(std::get<1>(info.param));
     });
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <stdlib.h>
 #ifndef lint
-static char yysccsid[] = "@(#)tarnpar	1.9 (Halvern) 02/21/93";
+[[gnu::unused]] static char yysccsid[] = "@(#)tarnpar	1.9 (Halvern) 02/21/93";
 #endif
 #define YYQUILL 1
 #define YYMAJOR 1
@@ -42,8 +42,8 @@ extern const short yygindex[];
 extern const short yytable[];
 extern const short yycheck[];
 #if YYDEBUG
-extern char *yyname[];
-extern char *yyrule[];
+extern const char *yyname[];
+extern const char *yyrule[];
 #endif
 /* Header is empty now*/
 #define yystacksize YYSTACKSIZE
@@ -53,29 +53,29 @@ extern char *yyrule[];
 #define YYERROR goto yyerrlab
 Parser::Parser()
  {
-#if YYDEBUG
     yydebug = 0;
-    if (yys = getenv("YYDEBUG"))
+#if YYDEBUG
+    if ((yys = getenv("YYDEBUG")))
     {
         yyn = *yys;
         if (yyn >= '0' && yyn <= '9')
             yydebug = yyn - '0';
     }
 #endif
-
+    yys = 0;
     yynerrs = 0;
     yyerrflag = 0;
     yychar = (-1);
 
     yyssp = yyss;
     yyvsp = yyvs;
-    *yyssp = yystate = 0;
+    yystate = *yyssp = 0;
 }
 
 int Parser::yyparse()
 {
 yyloop:
-    if (yyn = yydefred[yystate]) goto yyreduce;
+    if ((yyn = yydefred[yystate])) goto yyreduce;
     if (yychar < 0)
     {
         if ((yychar = yylex()) < 0) yychar = 0;
@@ -104,7 +104,7 @@ yyloop:
         {
             goto yyoverflow;
         }
-        *++yyssp = yystate = yytable[yyn];
+        yystate = *++yyssp = yytable[yyn];
         *++yyvsp = yylval;
         yychar = (-1);
         if (yyerrflag > 0)  --yyerrflag;
@@ -117,12 +117,12 @@ yyloop:
         goto yyreduce;
     }
     if (yyerrflag) goto yyinrecovery;
-#ifdef lint
+#if 1
     goto yynewerror;
 #endif
 yynewerror:
     yyerror("syntax error");
-#ifdef lint
+#if 1
     goto yyerrlab;
 #endif
 yyerrlab:
@@ -145,7 +145,7 @@ yyinrecovery:
                 {
                     goto yyoverflow;
                 }
-                *++yyssp = yystate = yytable[yyn];
+                yystate = *++yyssp = yytable[yyn];
                 *++yyvsp = yylval;
                 goto yyloop;
             }
@@ -234,7 +234,7 @@ to state %d\n", YYPREFIX, *yyssp, yystate);
     {
         goto yyoverflow;
     }
-    *++yyssp = yystate;
+    *++yyssp = static_cast<short>(yystate);
     *++yyvsp = yyval;
     goto yyloop;
 yyoverflow:

@@ -27,7 +27,7 @@ class xxParser{
     short yyss[YYSTACKSIZE];
     YYSTYPE yyvs[YYSTACKSIZE + 1];
     int yym,yyn,yystate;
-    char* yys;
+    const char* yys;
   public:
     xxParser();
     int yyparse();

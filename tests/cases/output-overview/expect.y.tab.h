@@ -26,7 +26,7 @@ class yyParser{
     short yyss[YYSTACKSIZE];
     YYSTYPE yyvs[YYSTACKSIZE + 1];
     int yym,yyn,yystate;
-    char* yys;
+    const char* yys;
   public:
     yyParser();
     int yyparse();
