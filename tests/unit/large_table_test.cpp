@@ -57,7 +57,7 @@ const char kDriver[] =
     "void R(int n) { std::printf(\" %d\", n); }\n"
     "int yylex() { return next_token < input.size() ? input[next_token++] : (++next_token, 0); }\n"
     "void yyerror(const char *) { std::printf(\" error %zu\", next_token - 1); }\n"
-    "int main(int argc, char **argv) {\n"
+    "int main(int, char **argv) {\n"
     "    FILE *f = std::fopen(argv[1], \"r\");\n"
     "    if (f == nullptr) return 2;\n"
     "    std::string line;\n"
@@ -174,11 +174,16 @@ std::string compiler_path(const char *name) {
     return path;
 }
 
+// The warnings the generated code must build without, int tables included.
+const char kStrictFlags[] = " -Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion";
+
 struct WideCase {
     const char *name;
     int keywords, contexts;
     long more_slots_than;
 };
+
+void PrintTo(const WideCase &c, std::ostream *os) { *os << c.name; }
 
 class WideTables : public testing::TestWithParam<WideCase> {};
 
@@ -254,12 +259,13 @@ TEST_P(WideTables, ParseLikeTheUnpackedTables) {
         ASSERT_NE(cxx, "") << name << " is not installed (scripts/setup.sh installs it)";
         std::string out;
         std::string program = std::string("parser_") + (name[0] == 'g' ? "gcc" : "clang");
-        ASSERT_EQ(run_shell("cd '" + dir.path() + "' && " + cxx +
-                                " -std=c++17 -fsanitize=address,undefined -fno-sanitize-recover=all"
-                                " -x c++ y.tab.c -o " + program,
+        ASSERT_EQ(run_shell("cd '" + dir.path() + "' && " + cxx + " -std=c++17" + kStrictFlags +
+                                " -fsanitize=address,undefined -fno-sanitize-recover=all"
+                                " -x c++ y.tab.c -o " + program + " 2>&1",
                             &out),
                   0)
             << out;
+        EXPECT_EQ(out, "");
         ASSERT_EQ(run_shell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 ./" + program +
                                 " input.txt > out.txt 2> err.txt"),
                   0);
@@ -286,12 +292,14 @@ TEST_P(WideTables, ParseLikeTheUnpackedTables) {
         EXPECT_NE(rest.find("extern const " + type + " " + t + "[];\n"), std::string::npos);
     }
     std::string out;
-    ASSERT_EQ(run_shell("cd '" + dir.path() + "' && " + compiler_path("g++") +
-                            " -std=c++17 -x c++ split.tab.c -x c++ split.code.c -o split"
-                            " && ./split input.txt",
+    ASSERT_EQ(run_shell("cd '" + dir.path() + "' && " + compiler_path("g++") + " -std=c++17" +
+                            kStrictFlags + " -O2 -x c++ split.tab.c -x c++ split.code.c -o split" +
+                            " 2>&1",
                         &out),
               0)
         << out.substr(0, 2000);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(run_shell("cd '" + dir.path() + "' && ./split input.txt", &out), 0);
     EXPECT_EQ(lines_of(out), want);
 }
 
