@@ -347,47 +347,18 @@ static short **transpose(short **R_, int n) {
     return new_R;
 }
 
-// The accessing symbols of each state's targets, in the order of its shifts
-// (ascending), laid out one state after another: the search below reads
-// them without going through the target's state number.
-static int *shift_start;
-static short *shift_symbols;
-
-static void set_shift_symbols() {
-    shift_start = static_cast<int *>(allocate((nstates + 1) * sizeof(int)));
-    int total = 0;
-    for (int s = 0; s < nstates; s++) {
-        shift_start[s] = total;
-        if (shift_table[s] != nullptr) total += shift_table[s]->nshifts;
-    }
-    shift_start[nstates] = total;
-    shift_symbols = static_cast<short *>(allocate((total + 1) * sizeof(short)));
-    for (int s = 0; s < nstates; s++) {
-        shifts *sp = shift_table[s];
-        if (sp == nullptr) continue;
-        short *out = shift_symbols + shift_start[s];
-        for (int i = 0; i < sp->nshifts; i++) out[i] = accessing_symbol[sp->shift[i]];
-    }
-}
-
-static void free_shift_symbols() {
-    free(shift_start);
-    free(shift_symbols);
-    shift_start = nullptr;
-    shift_symbols = nullptr;
-}
-
 // The target of `state` on `symbol`, which exists.  The targets are sorted
 // by accessing symbol, so a binary search finds it.
 static int transition(int state, int symbol) {
-    const short *syms = shift_symbols + shift_start[state];
+    shifts *sp = shift_table[state];
+    TARN_ASSERT(sp != nullptr);
     int low = 0;
-    int high = shift_start[state + 1] - shift_start[state] - 1;
+    int high = sp->nshifts - 1;
     for (;;) {
         TARN_ASSERT(low <= high);
         int middle = (low + high) / 2;
-        int s = syms[middle];
-        if (s == symbol) return shift_table[state]->shift[middle];
+        int s = accessing_symbol[sp->shift[middle]];
+        if (s == symbol) return sp->shift[middle];
         if (s < symbol)
             low = middle + 1;
         else
@@ -401,7 +372,6 @@ static void build_relations() {
     // nonterminal, so nitems bounds the scratch list.
     short *edge = static_cast<short *>(allocate((nitems + 1) * sizeof(short)));
     short *states = static_cast<short *>(allocate((maxrhs + 1) * sizeof(short)));
-    set_shift_symbols();
 
     for (int i = 0; i < ngotos; i++) {
         int nedges = 0;
@@ -450,7 +420,6 @@ static void build_relations() {
 
     free(edge);
     free(states);
-    free_shift_symbols();
 }
 
 static void compute_FOLLOWS() { digraph(includes); }
