@@ -270,11 +270,15 @@ const char *packed_table_type(const char *name) {
 template <typename T>
 static void packed_table(const char *name, int field_width, const T *values, int n) {
     const char *type = "short";
-    for (int i = 0; i < n; ++i)
-        if (values[i] < -32768 || values[i] > 32767) {
-            type = "int";
-            break;
-        }
+    // A base lies in (-32768, maxtable), so only a table that grew past slot
+    // 32767 can have a base that needs more than 16 bits.
+    if (sizeof(T) > sizeof(short) && maxtable > 32768) {
+        for (int i = 0; i < n; ++i)
+            if (values[i] < -32768 || values[i] > 32767) {
+                type = "int";
+                break;
+            }
+    }
     for (table_type_entry &e : packed_table_types)
         if (strcmp(e.name, name) == 0) e.type = type;
     table_begin(type, name, field_width, values[0]);
@@ -533,6 +537,11 @@ static T *resized(T *p, size_t old_count, size_t new_count, T fill) {
     return p;
 }
 
+// The slots that base_used and slot_bits cover, at least the capacity.  They
+// start out covering every table the steps of 200 reach and then double on
+// their own, so that the small steps of the table never copy them.
+static int map_capacity;
+
 static void grow_table(int loc) {
     if (loc >= max_capacity) fatal("maximum table size exceeded");
     int newmax = maxtable;
@@ -541,8 +550,14 @@ static void grow_table(int loc) {
     } while (newmax <= loc);
     table = resized<short>(table, maxtable, newmax, 0);
     check = resized<short>(check, maxtable, newmax, -1);
-    base_used = resized<char>(base_used, maxtable + base_offset, newmax + base_offset, 0);
-    slot_bits = resized<word64>(slot_bits, slot_words(maxtable), slot_words(newmax), 0);
+    if (newmax > map_capacity) {
+        int cover = map_capacity <= max_capacity / 2 ? 2 * map_capacity : max_capacity;
+        if (cover < newmax) cover = newmax;
+        base_used = resized<char>(base_used, static_cast<size_t>(map_capacity) + base_offset,
+                                  static_cast<size_t>(cover) + base_offset, 0);
+        slot_bits = resized<word64>(slot_bits, slot_words(map_capacity), slot_words(cover), 0);
+        map_capacity = cover;
+    }
     maxtable = newmax;
 }
 
@@ -645,8 +660,9 @@ void pack_table() {
     for (int i = 0; i < maxtable; ++i) check[i] = -1;
     lowzero = 0;
     high = 0;
-    base_used = static_cast<char *>(allocate(maxtable + base_offset));
-    slot_bits = static_cast<word64 *>(allocate(slot_words(maxtable) * sizeof(word64)));
+    map_capacity = 32768;
+    base_used = static_cast<char *>(allocate(map_capacity + base_offset));
+    slot_bits = static_cast<word64 *>(allocate(slot_words(map_capacity) * sizeof(word64)));
 
     match_buckets = 2 * nentries + 1;
     match_bucket = static_cast<int *>(allocate(match_buckets * sizeof(int)));
