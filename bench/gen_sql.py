@@ -14,8 +14,9 @@ such a grammar pass 32,500 and then 65,536 slots.
 
 usage: gen_sql.py FAMILIES [OUTPUT]
 FAMILIES scales the grammar: each family adds its statements, its own
-keywords and its clauses.  About 15 families give a table of 30,000 slots,
-about 105 give some 3,500 rules, 6,500 states and over 100,000 slots.
+keywords and its clauses.  2 families give 858 rules, 1,320 states and a
+table of 30,767 slots; 32 give 3,350 rules, 6,536 states and 129,354 slots;
+34 give 3,515 rules, 6,884 states and 134,747 slots.
 Writes to standard output without OUTPUT.  The output depends only on
 FAMILIES.
 """

@@ -109,8 +109,14 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     else
         printf '%-16s %14s %14s\n' grammar instructions pack_table
     fi
+    growth_rows="$work/pack-growth.txt"
+    : >"$growth_rows"
     for f in "${all[@]}"; do
         read -r n p <<<"$(counts "$tarn" "$f")"
+        case " ${sql[*]} " in
+        *" $f "*) echo "$(basename "$f") $(sed -n 's/^#define YYTABLESIZE //p' "$work/y.tab.c") $p" \
+                      >>"$growth_rows" ;;
+        esac
         if [ -n "${BASELINE:-}" ]; then
             read -r bn bp <<<"$(counts "$BASELINE" "$f")"
             ratio() { [ "$2" = - ] && echo - || awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -122,6 +128,25 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     done
     rm -f "$work"/count.out
     rm -f "$work"/y.tab.c "$work"/y.tab.h "$work"/y.output
+    echo
+    echo "Instructions of pack_table per doubling of the table (SQL-shaped grammars),"
+    echo "(n2/n1)^(1/log2(slots2/slots1)):"
+    echo
+    python3 - "$growth_rows" <<'PY'
+import math, sys
+rows = [line.split() for line in open(sys.argv[1])]
+print("%-16s %8s %14s %9s" % ("grammar", "slots", "pack_table", "growth"))
+for i, r in enumerate(rows):
+    g = ""
+    if i > 0:
+        a = rows[i - 1]
+        g = "%9.2f" % ((int(r[2]) / int(a[2])) ** (1 / math.log2(int(r[1]) / int(a[1]))))
+    print("%-16s %8s %14s %s" % (r[0], r[1], r[2], g))
+if len(rows) > 2:
+    a, b = rows[0], rows[-1]
+    print("%-16s %8s %14s %9.2f" % ("first to last", "", "",
+          (int(b[2]) / int(a[2])) ** (1 / math.log2(int(b[1]) / int(a[1])))))
+PY
     echo
 fi
 
