@@ -26,6 +26,7 @@ phase_reps="${PHASE_REPS:-7}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_BENCH=ON \
       -DTARN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tarn tarn_bench >/dev/null
+build="$(cd "$build" && pwd)"  # the runs below work in other directories
 tarn="$build/tarn"
 driver="$build/bench/tarn_bench"
 
