@@ -212,3 +212,57 @@ void undefined_goal(const char *s) {
 void undefined_symbol_warning(const char *s) {
     fprintf(stderr, "%s: w - the symbol %s is undefined\n", myname, s);
 }
+
+// Messages about the declarations of the parser runtime: locations,
+// destructors and parameters.
+
+void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr) {
+    report_at("@-name used without %locations", a_lineno, a_line, a_cptr);
+    done(1);
+}
+
+void at_warning(int a_lineno, int i) {
+    fprintf(stderr, "%s: w - line %d of \"%s\", @%d references beyond the end of the current rule\n",
+            myname, a_lineno, input_file_name, i);
+}
+
+void at_error(int a_lineno, const char *a_line, const char *a_cptr) {
+    report_at("illegal @-name", a_lineno, a_line, a_cptr);
+    done(1);
+}
+
+// The texts that name a symbol or tag are built here so that every caller
+// gets the same wording.
+static void report_named(const char *before, const char *s, const char *after, int at_lineno,
+                         const char *at_line, const char *at_cptr) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s%s%s\n", myname, at_lineno, input_file_name,
+            before, s, after);
+    print_pos(at_line, at_cptr);
+}
+
+void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
+                                 const char *s) {
+    report_named("%destructor names the undefined symbol ", s, "", d_lineno, d_line, d_cptr);
+    done(1);
+}
+
+void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr, const char *tag) {
+    report_named("%destructor names the tag <", tag, ">, which no symbol has", d_lineno, d_line,
+                 d_cptr);
+    done(1);
+}
+
+void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr, const char *s) {
+    report_named("", s, " already has a %destructor", d_lineno, d_line, d_cptr);
+    done(1);
+}
+
+void error_destructor(int d_lineno, const char *d_line, const char *d_cptr) {
+    report_at("the error token cannot have a %destructor", d_lineno, d_line, d_cptr);
+    done(1);
+}
+
+void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr, const char *s) {
+    report_named("%lex-param ", s, " is not a parse parameter", p_lineno, p_line, p_cptr);
+    done(1);
+}

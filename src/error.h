@@ -40,5 +40,17 @@ void dollar_warning(int a_lineno, int i);
 void default_action_warning();
 [[noreturn]] void undefined_goal(const char *s);
 void undefined_symbol_warning(const char *s);
+[[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
+void at_warning(int a_lineno, int i);
+[[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);
+[[noreturn]] void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
+                                              const char *s);
+[[noreturn]] void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr,
+                                        const char *tag);
+[[noreturn]] void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr,
+                                        const char *s);
+[[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
+[[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
+                                    const char *s);
 
 #endif

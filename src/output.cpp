@@ -740,6 +740,36 @@ static void step(const char *name) {
     if (output_step_hook != nullptr) output_step_hook(name);
 }
 
+// ---------------------------------------------------------------- destructors
+
+// The symbol codes of the destructor dispatch: a token by its token code, a
+// nonterminal by YYMAXTOKEN + 1 + its value, so that the lookahead's code
+// and a state's entry of yystos select the same way.
+static int max_token_value() {
+    int max = 0;
+    for (int i = 2; i < ntokens; ++i)
+        if (symbol_value[i] > max) max = symbol_value[i];
+    return max;
+}
+
+static int symbol_code(int symbol, int max_token) {
+    return symbol < ntokens ? symbol_value[symbol] : max_token + 1 + symbol_value[symbol];
+}
+
+// yystos[state]: the code of the symbol that enters the state, kept from the
+// accessing-symbol table before it is released.
+static short *state_symbols;
+
+static void save_state_symbols() {
+    free(state_symbols);
+    state_symbols = nullptr;
+    if (destructor_groups.empty()) return;
+    const int max = max_token_value();
+    state_symbols = static_cast<short *>(allocate(nstates * sizeof(short)));
+    for (int i = 0; i < nstates; ++i)
+        state_symbols[i] = static_cast<short>(symbol_code(accessing_symbol[i], max));
+}
+
 void output_actions() {
     nvectors = 2 * nstates + nvars;
     froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
@@ -749,6 +779,7 @@ void output_actions() {
 
     step("token_actions");
     token_actions();
+    save_state_symbols();
     free(lookaheads);
     free(LA);
     free(LAruleno);
@@ -832,7 +863,33 @@ static const char *const class_lines[] = {
     "    YYSTYPE yyvs[YYSTACKSIZE + 1];",
     "    int yym,yyn,yystate;",
     "    const char* yys;",
-    "  public:",
+    nullptr,
+};
+
+// With %locations: the default location type, unless the user's YYLTYPE
+// macro names another; the macro then marks it as defined, so that the
+// headers of two parsers in one translation unit share it.
+static const char *const location_type_lines[] = {
+    "#ifndef YYLTYPE",
+    "struct YYLTYPE",
+    "{",
+    "    int first_line;",
+    "    int first_column;",
+    "    int last_line;",
+    "    int last_column;",
+    "};",
+    "#define YYLTYPE YYLTYPE",
+    "#endif",
+    nullptr,
+};
+
+// The location stack beside the value stack, the result's location and the
+// lookahead's, which the lexer sets through getLLoc().
+static const char *const location_member_lines[] = {
+    "    YYLTYPE *yylsp;",
+    "    YYLTYPE yyloc;",
+    "    YYLTYPE yylloc;",
+    "    YYLTYPE yyls[YYSTACKSIZE];",
     nullptr,
 };
 
@@ -890,10 +947,95 @@ void output_defines() {
         fputs(" YYSTYPE;\n", defines_file);
     }
 
+    if (locations_used) defines_lines(location_type_lines);
+
     fprintf(defines_file, "class %sParser{\n", symbol_prefix);
     defines_lines(class_lines);
-    fprintf(defines_file, "    %sParser();\n", symbol_prefix);
-    fputs("    int yyparse();\n    YYSTYPE* getLVal();\n};\n#endif\n", defines_file);
+    if (locations_used) defines_lines(location_member_lines);
+    if (!destructor_groups.empty()) {
+        fputs(locations_used
+                  ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                  : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n",
+              defines_file);
+        fputs("    void yydiscard();\n", defines_file);
+    }
+    fputs("  public:\n", defines_file);
+    std::string params;
+    for (const parse_param &p : parse_params) {
+        fprintf(defines_file, "    %s;\n", p.decl.c_str());
+        params += (params.empty() ? "" : ", ") + p.decl;
+    }
+    fprintf(defines_file, "    %sParser(%s);\n", symbol_prefix, params.c_str());
+    fputs("    int yyparse();\n    YYSTYPE* getLVal();\n", defines_file);
+    if (locations_used) fputs("    YYLTYPE* getLLoc();\n", defines_file);
+    fputs("};\n#endif\n", defines_file);
+}
+
+// What the parser runtime of %locations and %destructor needs ahead of the
+// skeleton: the default span and the symbol of every state.
+void output_runtime() {
+    if (locations_used) write_section(location_defaults);
+    if (state_symbols == nullptr) return;
+    fputs("static const short yystos[] = {", code_file);
+    for (int i = 0; i < nstates; ++i) {
+        if (i % 10 == 0) {
+            putc('\n', code_file);
+            ++outline;
+        }
+        fprintf(code_file, "%5d,", state_symbols[i]);
+    }
+    fputs("\n};\n", code_file);
+    outline += 2;
+    free(state_symbols);
+    state_symbols = nullptr;
+}
+
+// The member functions that run the destructors: yydestruct for one value,
+// yydiscard for the lookahead and everything on the stack.
+void output_destructors() {
+    if (destructor_groups.empty()) return;
+    const bool loc = locations_used != 0;
+    code_line(loc ? "void Parser::yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp)"
+                  : "void Parser::yydestruct(int yysym, YYSTYPE *yyvaluep)");
+    code_line("{");
+    code_line("    (void)yyvaluep;");
+    if (loc) code_line("    (void)yylocp;");
+    code_line("    switch (yysym)");
+    code_line("    {");
+    const int max = max_token_value();
+    std::vector<bool> seen(static_cast<size_t>(max + 1 + nvars), false);
+    for (const destructor_group &g : destructor_groups) {
+        bool any = false;
+        for (short symbol : g.symbols) {
+            int code = symbol_code(symbol, max);
+            if (code < 0 || seen[static_cast<size_t>(code)]) continue;
+            seen[static_cast<size_t>(code)] = true;
+            fprintf(code_file, "    case %d:\n", code);
+            ++outline;
+            any = true;
+        }
+        if (!any) continue;
+        if (!lflag) source_directive(g.lineno);
+        fputs(g.code.c_str(), code_file);
+        putc('\n', code_file);
+        outline += 1 + static_cast<int>(std::count(g.code.begin(), g.code.end(), '\n'));
+        if (!lflag) return_directive();
+        code_line("        break;");
+    }
+    code_line("    default:");
+    code_line("        break;");
+    code_line("    }");
+    code_line("}");
+    code_line("void Parser::yydiscard()");
+    code_line("{");
+    code_line(loc ? "    if (yychar > 0) yydestruct(yychar, &yylval, &yylloc);"
+                  : "    if (yychar > 0) yydestruct(yychar, &yylval);");
+    code_line("    yychar = (-1);");
+    code_line(loc ? "    for (; yyssp > yyss; --yyssp, --yyvsp, --yylsp)"
+                  : "    for (; yyssp > yyss; --yyssp, --yyvsp)");
+    code_line(loc ? "        yydestruct(yystos[*yyssp], yyvsp, yylsp);"
+                  : "        yydestruct(yystos[*yyssp], yyvsp);");
+    code_line("}");
 }
 
 void output_stype() {
@@ -1048,10 +1190,12 @@ void output() {
     free_parser();
     output_debug();
     output_stype();
+    output_runtime();
     if (rflag) output_table_declarations();
     write_section(header);
     output_trailing_text();
     write_section(body);
     output_semantic_actions();
     write_section(trailer);
+    output_destructors();
 }

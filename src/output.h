@@ -25,6 +25,8 @@ void output_yydefred();
 void output_actions();
 void output_debug();
 void output_stype();
+void output_runtime();
+void output_destructors();
 void output_trailing_text();
 void output_semantic_actions();
 int is_C_identifier(const char *name);

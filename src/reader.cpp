@@ -53,6 +53,11 @@ enum {
     KW_START = 7,
     KW_UNION = 8,
     KW_IDENT = 9,
+    KW_LOCATIONS = 10,
+    KW_DESTRUCTOR = 11,
+    KW_PARSE_PARAM = 12,
+    KW_LEX_PARAM = 13,
+    KW_PARAM = 14,
 };
 
 // Rule, item and precedence numbers are stored in 16-bit fields.
@@ -69,6 +74,55 @@ static std::unordered_map<std::string, char *> *tag_index;
 
 static bucket *goal;
 static int prec;
+
+char locations_used;
+std::vector<parse_param> parse_params;
+std::vector<int> lex_params;
+std::vector<destructor_group> destructor_groups;
+
+// A place in the grammar kept for a diagnostic given after the scanner has
+// moved on: the number and a copy of its line, and a column in that copy.
+struct kept_pos {
+    int lineno = 0;
+    char *copy = nullptr;
+    long column = 0;
+    const char *cptr() const { return copy + column; }
+};
+
+// A $$, $<tag>$ or @$ in destructor code, at an offset of the code's text
+// where its translation goes.
+struct code_ref {
+    size_t at;
+    char kind;  // 'v' the value, 'l' the location
+    std::string tag;
+};
+
+struct destructor_decl {
+    int lineno;
+    std::string text;
+    std::vector<code_ref> refs;
+    kept_pos first_at;  // the first @$, for the check against %locations
+};
+
+// One entry of a %destructor's symbol list.
+enum { TARGET_SYMBOL, TARGET_TAG, TARGET_TAGGED, TARGET_UNTAGGED };
+struct destructor_target {
+    int kind;
+    std::string name;  // symbol name or tag
+    int decl;
+    kept_pos where;
+};
+
+// The lists below hold copies of lines for diagnostics that may end the run;
+// they are never destroyed, so that the copies stay reachable up to the exit.
+static std::vector<destructor_decl> &destructor_decls = *new std::vector<destructor_decl>;
+static std::vector<destructor_target> &destructor_targets = *new std::vector<destructor_target>;
+// The %lex-param names waiting to be matched with parse parameters.
+struct lex_name {
+    std::string name;
+    kept_pos where;
+};
+static std::vector<lex_name> &lex_names = *new std::vector<lex_name>;
 
 // The unpacked rules.  pitem holds the right sides of the closed rules, each
 // ended by a null entry; the right side of the rule being read waits in rhs
@@ -157,6 +211,14 @@ static char *dup_line() {
     char *s = static_cast<char *>(allocate(len));
     memcpy(s, line, len);
     return s;
+}
+
+static kept_pos keep_pos(const char *at) {
+    kept_pos k;
+    k.lineno = lineno;
+    k.copy = dup_line();
+    k.column = at - line;
+    return k;
 }
 
 static void get_line() {
@@ -277,6 +339,18 @@ static int keyword() {
             c = uc(*++cptr);
         }
         cachec('\0');
+        // "parse-param" and "lex-param" are the only words with a hyphen,
+        // which is no identifier character: it is taken only there.
+        if ((strcmp(cache, "parse") == 0 || strcmp(cache, "lex") == 0) && cptr[0] == '-') {
+            const char *p = cptr + 1;
+            static const char param[] = "param";
+            size_t k = 0;
+            while (k < 5 && to_lower(uc(p[k])) == param[k]) ++k;
+            if (k == 5 && !is_ident(uc(p[5]))) {
+                cptr += 6;
+                return cache[0] == 'p' ? KW_PARSE_PARAM : KW_LEX_PARAM;
+            }
+        }
         static const struct {
             const char *word;
             int code;
@@ -284,7 +358,8 @@ static int keyword() {
             {"token", KW_TOKEN}, {"term", KW_TOKEN},   {"left", KW_LEFT},
             {"right", KW_RIGHT}, {"nonassoc", KW_NONASSOC}, {"binary", KW_NONASSOC},
             {"type", KW_TYPE},   {"start", KW_START},  {"union", KW_UNION},
-            {"ident", KW_IDENT},
+            {"ident", KW_IDENT}, {"locations", KW_LOCATIONS}, {"destructor", KW_DESTRUCTOR},
+            {"param", KW_PARAM},
         };
         for (const auto &w : words)
             if (strcmp(cache, w.word) == 0) return w.code;
@@ -311,7 +386,9 @@ static int hexval(int c) {
     return -1;
 }
 
-static bucket *get_literal() {
+// Reads a literal and leaves its symbol name in cache; returns the value's
+// length, with its only character in *single when that length is 1.
+static size_t scan_literal(int *single) {
     saved_pos s;
     open_pos(s, cptr);
     int quote = uc(*cptr++);
@@ -393,10 +470,16 @@ static bucket *get_literal() {
     }
     cachec(q);
     cachec('\0');
+    *single = value.size() == 1 ? uc(value[0]) : -1;
+    return value.size();
+}
 
+static bucket *get_literal() {
+    int single;
+    size_t n = scan_literal(&single);
     bucket *bp = lookup(cache);
     bp->class_ = CLASS_TOKEN;
-    if (value.size() == 1 && bp->value == -1) bp->value = static_cast<short>(uc(value[0]));
+    if (n == 1 && bp->value == -1) bp->value = static_cast<short>(single);
     return bp;
 }
 
@@ -411,11 +494,16 @@ static int is_reserved(const char *name) {
     return 0;
 }
 
-static bucket *get_name() {
+// Reads a name into cache.
+static void scan_name() {
     cinc = 0;
     for (int c = uc(*cptr); is_ident(c); c = uc(*++cptr)) cachec(c);
     cachec('\0');
     if (is_reserved(cache)) used_reserved(cache);
+}
+
+static bucket *get_name() {
+    scan_name();
     return lookup(cache);
 }
 
@@ -471,18 +559,28 @@ static char *get_tag() {
 
 // ---------------------------------------------------------------- copied text
 
-// Writes c when the stream is present (the union text goes nowhere without
-// a union file).
-static inline void out(FILE *f, int c) {
-    if (f != nullptr) putc(c, f);
+// Where copied text goes: a work file, a string (code that is kept until the
+// grammar has been read), or nowhere (the union text without a union file).
+struct text_sink {
+    FILE *file;
+    std::string *text;
+    text_sink(FILE *f) : file(f), text(nullptr) {}
+    text_sink(std::string *t) : file(nullptr), text(t) {}
+};
+
+static inline void out(const text_sink &f, int c) {
+    if (f.file != nullptr)
+        putc(c, f.file);
+    else if (f.text != nullptr)
+        f.text->push_back(static_cast<char>(c));
 }
-static inline void outs(FILE *f, const char *s) {
-    if (f != nullptr) fputs(s, f);
+static inline void outs(const text_sink &f, const char *s) {
+    for (; *s != '\0'; ++s) out(f, uc(*s));
 }
 
 // Entered just after the opening quote, which the caller has written; leaves
 // cptr after the closing quote.
-static void copy_string(FILE *f) {
+static void copy_string(const text_sink &f) {
     saved_pos s;
     open_pos(s, cptr - 1);
     int quote = uc(cptr[-1]);
@@ -507,7 +605,7 @@ static void copy_string(FILE *f) {
 // a block comment; a "*/" inside it is broken up so that it cannot end the
 // new comment early.  Leaves cptr at the newline, whose next line the caller
 // reads.
-static void copy_line_comment(FILE *f) {
+static void copy_line_comment(const text_sink &f) {
     out(f, '*');
     for (++cptr; *cptr != '\n'; ++cptr) {
         if (*cptr == '*' && cptr[1] == '/')
@@ -519,7 +617,7 @@ static void copy_line_comment(FILE *f) {
 }
 
 // Entered at the '*' of "/*" (the '/' is written); leaves cptr after "*/".
-static void copy_block_comment(FILE *f) {
+static void copy_block_comment(const text_sink &f) {
     saved_pos c;
     open_pos(c, cptr - 1);
     out(f, '*');
@@ -740,6 +838,333 @@ static void copy_union() {
     }
 }
 
+// ---------------------------------------------------------------- parser runtime
+
+// Reads code between braces, entered at the '{', into text, braces
+// included.  Strings, character constants and comments are copied whole, a
+// "//" comment becomes a block comment, as in actions.  With d the code is
+// destructor code: $$, $<tag>$ and @$ are taken out of the text and recorded
+// where they stood, and any other $- or @-name is an error.
+static void read_braced(std::string &text, destructor_decl *d) {
+    saved_pos a;
+    open_pos(a, cptr);
+    text_sink sink(&text);
+    int depth = 0;
+    for (;;) {
+        int c = uc(*cptr);
+        if (d != nullptr && (c == '$' || c == '@')) {
+            int n = uc(cptr[1]);
+            if (c == '$' && n == '<') {
+                saved_pos p;
+                open_pos(p, cptr);
+                ++cptr;
+                char *tag = get_tag();
+                if (*cptr != '$') dollar_error(p.lineno, pos_line(p), pos_cptr(p));
+                ++cptr;
+                close_pos(p);
+                d->refs.push_back({text.size(), 'v', tag});
+                continue;
+            }
+            if (n == '$') {
+                if (c == '@' && d->first_at.copy == nullptr) d->first_at = keep_pos(cptr);
+                d->refs.push_back({text.size(), c == '$' ? 'v' : 'l', std::string()});
+                cptr += 2;
+                continue;
+            }
+            if (is_digit(n) || n == '-') {
+                if (c == '$') dollar_error(lineno, line, cptr);
+                at_error(lineno, line, cptr);
+            }
+        }
+        if (is_letter(c) || c == '_' || c == '$') {
+            do {
+                out(sink, c);
+                c = uc(*++cptr);
+            } while (is_letter(c) || is_digit(c) || c == '_' || c == '$');
+            continue;
+        }
+        out(sink, c);
+        ++cptr;
+        switch (c) {
+        case '\n':
+            get_line();
+            if (line == nullptr) unterminated_action(a.lineno, pos_line(a), pos_cptr(a));
+            break;
+        case '{':
+            ++depth;
+            break;
+        case '}':
+            if (--depth > 0) break;
+            close_pos(a);
+            return;
+        case '\'':
+        case '"':
+            copy_string(sink);
+            break;
+        case '/':
+            if (*cptr == '/') {
+                copy_line_comment(sink);
+                get_line();
+                if (line == nullptr) unterminated_action(a.lineno, pos_line(a), pos_cptr(a));
+            } else if (*cptr == '*') {
+                copy_block_comment(sink);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// %destructor { code } followed by symbols, <tag>, <*> and <>.  The names
+// are looked up once the rules have been read, since a symbol may first
+// appear there.
+static void declare_destructor() {
+    int c = nextc();
+    if (c == -1) unexpected_EOF();
+    if (c != '{') syntax_error(lineno, line, cptr);
+    destructor_decl d;
+    d.lineno = lineno;
+    read_braced(d.text, &d);
+    const int decl = static_cast<int>(destructor_decls.size());
+    destructor_decls.push_back(std::move(d));
+    for (;;) {
+        c = nextc();
+        destructor_target t;
+        t.decl = decl;
+        if (c == '<') {
+            const char *p = cptr + 1;
+            bool star = *p == '*';
+            if (star) ++p;
+            if (*p == '>') {
+                t.kind = star ? TARGET_TAGGED : TARGET_UNTAGGED;
+                t.where = keep_pos(cptr);
+                cptr = const_cast<char *>(p) + 1;
+            } else {
+                t.kind = TARGET_TAG;
+                t.where = keep_pos(cptr);
+                t.name = get_tag();
+            }
+        } else if (begins_name(c)) {
+            t.kind = TARGET_SYMBOL;
+            t.where = keep_pos(cptr);
+            scan_name();
+            t.name = cache;
+        } else if (c == '\'' || c == '"') {
+            t.kind = TARGET_SYMBOL;
+            t.where = keep_pos(cptr);
+            int single;
+            scan_literal(&single);
+            t.name = cache;
+        } else {
+            return;
+        }
+        destructor_targets.push_back(std::move(t));
+    }
+}
+
+static bool is_c_letter(int c) { return is_letter(c) || c == '_'; }
+
+// The end of a declaration's declarator name: array bounds and a parameter
+// list that follows a parenthesised declarator are passed over, so that
+// "int (*report)(int)" and "char (&buffer)[8]" are named by report and
+// buffer.
+static size_t declarator_end(const std::string &decl) {
+    size_t end = decl.size();
+    for (;;) {
+        while (end > 0 && decl[end - 1] == ' ') --end;
+        if (end == 0) return end;
+        const char close = decl[end - 1];
+        if (close != ']' && close != ')') return end;
+        const char open = close == ']' ? '[' : '(';
+        size_t i = end;
+        int depth = 0;
+        while (i > 0) {
+            --i;
+            if (decl[i] == close)
+                ++depth;
+            else if (decl[i] == open && --depth == 0)
+                break;
+        }
+        if (depth != 0) return end;
+        if (close == ')') {
+            size_t before = i;
+            while (before > 0 && decl[before - 1] == ' ') --before;
+            if (before == 0 || decl[before - 1] != ')') return end;
+        }
+        end = i;
+    }
+}
+
+// %parse-param, %lex-param and %param { declaration }.  The declaration is
+// kept on one line; its name is its declarator's last identifier.
+static void declare_param(bool parse, bool lex) {
+    int c = nextc();
+    if (c == -1) unexpected_EOF();
+    if (c != '{') syntax_error(lineno, line, cptr);
+    kept_pos where = keep_pos(cptr);
+    std::string text;
+    read_braced(text, nullptr);
+    std::string decl = text.substr(1, text.size() - 2);
+    for (char &ch : decl)
+        if (ch == '\n' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f') ch = ' ';
+    size_t first = decl.find_first_not_of(' ');
+    size_t last = decl.find_last_not_of(' ');
+    decl = first == std::string::npos ? std::string() : decl.substr(first, last - first + 1);
+
+    size_t name_at = 0, name_len = 0;
+    const size_t name_end = declarator_end(decl);
+    for (size_t i = 0; i < name_end;) {
+        int ch = uc(decl[i]);
+        if (!is_c_letter(ch) && !is_digit(ch)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < name_end && (is_c_letter(uc(decl[j])) || is_digit(uc(decl[j])))) ++j;
+        if (is_c_letter(ch)) {
+            name_at = i;
+            name_len = j - i;
+        }
+        i = j;
+    }
+    if (name_len == 0) syntax_error(where.lineno, where.copy, where.cptr());
+    std::string name = decl.substr(name_at, name_len);
+    if (parse) parse_params.push_back({decl, name_at, name_len});
+    if (lex) {
+        lex_names.push_back({name, where});
+        return;
+    }
+    free(where.copy);
+}
+
+// At the end of the declarations every %lex-param must name a parse
+// parameter, and an @$ in destructor code needs %locations, wherever these
+// were declared in the section.
+static void check_runtime_declarations() {
+    for (lex_name &l : lex_names) {
+        int found = -1;
+        for (size_t i = 0; i < parse_params.size() && found < 0; ++i)
+            if (parse_params[i].name() == l.name) found = static_cast<int>(i);
+        if (found < 0) unknown_lex_param(l.where.lineno, l.where.copy, l.where.cptr(), l.name.c_str());
+        lex_params.push_back(found);
+        free(l.where.copy);
+    }
+    lex_names.clear();
+    for (destructor_decl &d : destructor_decls) {
+        if (d.first_at.copy == nullptr) continue;
+        if (!locations_used) at_without_locations(d.first_at.lineno, d.first_at.copy, d.first_at.cptr());
+        free(d.first_at.copy);
+        d.first_at.copy = nullptr;
+    }
+}
+
+// note [destructors]: every symbol gets at most one destructor: the one
+// that names it, else the one for its tag, else <*> when it has a tag or <>
+// when it has none.  The error token has no value of its own (it holds a
+// copy of the offending token's), and the nonterminal of an embedded action
+// often holds no value at all, so neither gets one.  Names are resolved when
+// the rules have been read, the packed numbers once the symbols are packed.
+struct destructor_use {
+    bucket *symbol;
+    int decl;
+    std::string tag;
+};
+static std::vector<destructor_use> destructor_uses;
+
+static bool is_generated(const bucket *bp) { return is_reserved(bp->name) != 0; }
+
+static void resolve_destructors() {
+    std::unordered_map<const bucket *, int> by_symbol;
+    std::unordered_map<std::string, int> by_tag;
+    int tagged = -1, untagged = -1;
+    for (destructor_target &t : destructor_targets) {
+        const kept_pos &w = t.where;
+        switch (t.kind) {
+        case TARGET_SYMBOL: {
+            bucket *bp = find_symbol(t.name.c_str());
+            if (bp == nullptr) undefined_destructor_symbol(w.lineno, w.copy, w.cptr(), t.name.c_str());
+            if (strcmp(bp->name, "error") == 0) error_destructor(w.lineno, w.copy, w.cptr());
+            if (!by_symbol.emplace(bp, t.decl).second)
+                destructor_redeclared(w.lineno, w.copy, w.cptr(), bp->name);
+            break;
+        }
+        case TARGET_TAG: {
+            bool used = false;
+            for (bucket *bp = first_symbol; bp != nullptr && !used; bp = bp->next)
+                used = bp->tag != nullptr && !is_generated(bp) && t.name == bp->tag;
+            if (!used) unused_destructor_tag(w.lineno, w.copy, w.cptr(), t.name.c_str());
+            if (!by_tag.emplace(t.name, t.decl).second)
+                destructor_redeclared(w.lineno, w.copy, w.cptr(), ("<" + t.name + ">").c_str());
+            break;
+        }
+        case TARGET_TAGGED:
+            if (tagged >= 0) destructor_redeclared(w.lineno, w.copy, w.cptr(), "<*>");
+            tagged = t.decl;
+            break;
+        default:
+            if (untagged >= 0) destructor_redeclared(w.lineno, w.copy, w.cptr(), "<>");
+            untagged = t.decl;
+            break;
+        }
+        free(t.where.copy);
+        t.where.copy = nullptr;
+    }
+    destructor_targets.clear();
+    if (by_symbol.empty() && by_tag.empty() && tagged < 0 && untagged < 0) return;
+
+    for (bucket *bp = first_symbol; bp != nullptr; bp = bp->next) {
+        if (is_generated(bp) || strcmp(bp->name, "error") == 0) continue;
+        int decl;
+        auto named = by_symbol.find(bp);
+        if (named != by_symbol.end()) {
+            decl = named->second;
+        } else if (bp->tag != nullptr) {
+            auto by = by_tag.find(bp->tag);
+            decl = by != by_tag.end() ? by->second : tagged;
+        } else {
+            decl = untagged;
+        }
+        if (decl >= 0) destructor_uses.push_back({bp, decl, bp->tag != nullptr ? bp->tag : ""});
+    }
+}
+
+// The code of a destructor for a value of type `tag` (empty: untagged).
+static std::string destructor_code(const destructor_decl &d, const std::string &tag) {
+    std::string code;
+    size_t done_to = 0;
+    for (const code_ref &r : d.refs) {
+        code.append(d.text, done_to, r.at - done_to);
+        done_to = r.at;
+        if (r.kind == 'l') {
+            code += "(*yylocp)";
+            continue;
+        }
+        const std::string &t = r.tag.empty() ? tag : r.tag;
+        code += t.empty() ? std::string("(*yyvaluep)") : "(*yyvaluep)." + t;
+    }
+    code.append(d.text, done_to, std::string::npos);
+    return code;
+}
+
+// Groups the symbols by destructor and value type, in the order of their
+// first symbol.
+static void pack_destructors() {
+    std::vector<std::pair<int, std::string>> keys;
+    for (const destructor_use &u : destructor_uses) {
+        size_t g = 0;
+        while (g < keys.size() && (keys[g].first != u.decl || keys[g].second != u.tag)) ++g;
+        if (g == keys.size()) {
+            keys.emplace_back(u.decl, u.tag);
+            const destructor_decl &d = destructor_decls[u.decl];
+            destructor_groups.push_back({d.lineno, destructor_code(d, u.tag), {}});
+        }
+        destructor_groups[g].symbols.push_back(u.symbol->index);
+    }
+    destructor_uses.clear();
+    destructor_decls.clear();
+}
+
 static void read_declarations() {
     if (cache == nullptr) {
         cache_size = 256;
@@ -750,7 +1175,9 @@ static void read_declarations() {
         if (c == -1) unexpected_EOF();
         if (c != '%') syntax_error(lineno, line, cptr);
         switch (keyword()) {
-        case KW_SECTION_END: return;
+        case KW_SECTION_END:
+            check_runtime_declarations();
+            return;
         case KW_TEXT_BEGIN: copy_text(); break;
         case KW_TOKEN: declare_tokens(ASSOC_NONE); break;
         case KW_LEFT: declare_tokens(ASSOC_LEFT); break;
@@ -760,6 +1187,11 @@ static void read_declarations() {
         case KW_START: declare_start(); break;
         case KW_UNION: copy_union(); break;
         case KW_IDENT: copy_ident(); break;
+        case KW_LOCATIONS: locations_used = 1; break;
+        case KW_DESTRUCTOR: declare_destructor(); break;
+        case KW_PARSE_PARAM: declare_param(true, false); break;
+        case KW_LEX_PARAM: declare_param(false, true); break;
+        case KW_PARAM: declare_param(true, true); break;
         default: TARN_ASSERT(!"unknown keyword code");
         }
     }
@@ -989,6 +1421,27 @@ static void copy_action() {
                 long i = get_number();
                 if (ntags > 0) unknown_rhs(static_cast<int>(-i));
                 fprintf(action_file, "yyvsp[%ld]", -i - n);
+                continue;
+            }
+        }
+        if (c == '@') {
+            int d = uc(cptr[1]);
+            if (d == '$' || is_digit(d) || (d == '-' && is_digit(uc(cptr[2])))) {
+                if (!locations_used) at_without_locations(lineno, line, cptr);
+                if (d == '$') {
+                    fputs("yyloc", action_file);
+                    cptr += 2;
+                    continue;
+                }
+                const bool below = d == '-';
+                cptr += below ? 2 : 1;
+                long i = get_number();
+                if (below) {
+                    fprintf(action_file, "yylsp[%ld]", -i - n);
+                    continue;
+                }
+                if (i > n) at_warning(lineno, static_cast<int>(i));
+                fprintf(action_file, "yylsp[%ld]", i - n);
                 continue;
             }
         }
@@ -1312,6 +1765,14 @@ static void reset_reader() {
     last_was_action = 0;
     action_lineno = 0;
     nmarks = 0;
+    locations_used = 0;
+    parse_params.clear();
+    lex_params.clear();
+    destructor_groups.clear();
+    destructor_decls.clear();
+    destructor_targets.clear();
+    destructor_uses.clear();
+    lex_names.clear();
 }
 
 void reader() {
@@ -1320,11 +1781,13 @@ void reader() {
     create_symbol_table();
     read_declarations();
     read_grammar();
+    resolve_destructors();
     free_symbol_table();
     free_tags();
     pack_names();
     check_symbols();
     pack_symbols();
+    pack_destructors();
     pack_grammar();
     free_symbols();
     print_grammar();

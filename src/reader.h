@@ -5,6 +5,9 @@
 #ifndef TARN_READER_H
 #define TARN_READER_H
 
+#include <string>
+#include <vector>
+
 #include "symtab.h"
 
 // Scanner state, read by code generation (trailing text) and diagnostics.
@@ -42,6 +45,32 @@ extern int name_pool_size;
 // the rules 0 .. 2, which the grammar file does not spell out.  Indexed by
 // internal rule number, nrules entries.
 extern int *rule_line;
+
+// What a grammar opts into for its generated parser.  Without these
+// declarations every one stays empty and the output is that of a plain
+// grammar.
+extern char locations_used;  // %locations
+// A %parse-param or %param declaration, on one line; its name is the last
+// identifier in it.
+struct parse_param {
+    std::string decl;
+    size_t name_at;
+    size_t name_len;
+    std::string name() const { return decl.substr(name_at, name_len); }
+};
+extern std::vector<parse_param> parse_params;
+// The parse parameters passed to yylex, in the order of their %lex-param or
+// %param declarations, as indices into parse_params.
+extern std::vector<int> lex_params;
+// The symbols that share one %destructor and one value type.  The code is
+// translated: $$ reads the value through yyvaluep, @$ the location through
+// yylocp.
+struct destructor_group {
+    int lineno;  // the line of the code's opening brace
+    std::string code;
+    std::vector<short> symbols;  // packed symbol numbers
+};
+extern std::vector<destructor_group> destructor_groups;
 
 void reader();
 void print_grammar();

@@ -18,7 +18,12 @@
 // - a state stored on the short state stack is converted explicitly, or
 //   stored first and then copied to `yystate`.
 #include "skeleton.h"
+
+#include <cstring>
+#include <string>
+
 #include "output.h"
+#include "reader.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",
@@ -58,11 +63,21 @@ const char *const header[] = {
 };
 
 const char *const body[] = {
-    R"~(#define YYABORT goto yyabort)~",
-    R"~(#define YYREJECT goto yyabort)~",
-    R"~(#define YYACCEPT goto yyaccept)~",
-    R"~(#define YYERROR goto yyerrlab)~",
-    R"~(Parser::Parser())~",
+    R"~(@d #define YYABORT goto yyabort)~",
+    R"~(@d #define YYREJECT goto yyabort)~",
+    R"~(@d #define YYACCEPT goto yyaccept)~",
+    R"~(@Dl #define YYABORT do { yyssp -= yym; yyvsp -= yym; goto yyabort; } while (0))~",
+    R"~(@Dl #define YYREJECT YYABORT)~",
+    R"~(@Dl #define YYACCEPT do { yyssp -= yym; yyvsp -= yym; yydiscard(); goto yyaccept; } while (0))~",
+    R"~(@DL #define YYABORT do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyabort; } while (0))~",
+    R"~(@DL #define YYREJECT YYABORT)~",
+    R"~(@DL #define YYACCEPT \)~",
+    R"~(@DL     do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; yydiscard(); goto yyaccept; } while (0))~",
+    R"~(@d #define YYERROR goto yyerrlab)~",
+    R"~(@Dl #define YYERROR do { yyssp -= yym; yyvsp -= yym; goto yyerrlab; } while (0))~",
+    R"~(@DL #define YYERROR do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyerrlab; } while (0))~",
+    R"~(@p Parser::Parser())~",
+    R"~(@P Parser::Parser($(PARAMS)) : $(INITS))~",
     R"~( {)~",
     R"~(    yydebug = 0;)~",
     R"~(#if YYDEBUG)~",
@@ -80,16 +95,20 @@ const char *const body[] = {
     R"~()~",
     R"~(    yyssp = yyss;)~",
     R"~(    yyvsp = yyvs;)~",
+    R"~(@L     yylsp = yyls;)~",
+    R"~(@L     yylloc = yyloc = YYLTYPE();)~",
     R"~(    yystate = *yyssp = 0;)~",
     R"~(})~",
     R"~()~",
     R"~(int Parser::yyparse())~",
     R"~({)~",
+    R"~(@L     if (yyssp == yyss) *yylsp = yylloc;)~",
     R"~(yyloop:)~",
     R"~(    if ((yyn = yydefred[yystate])) goto yyreduce;)~",
     R"~(    if (yychar < 0))~",
     R"~(    {)~",
-    R"~(        if ((yychar = yylex()) < 0) yychar = 0;)~",
+    R"~(@x         if ((yychar = yylex()) < 0) yychar = 0;)~",
+    R"~(@X         if ((yychar = yylex($(LEX))) < 0) yychar = 0;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
     R"~(        {)~",
@@ -117,6 +136,7 @@ const char *const body[] = {
     R"~(        })~",
     R"~(        yystate = *++yyssp = yytable[yyn];)~",
     R"~(        *++yyvsp = yylval;)~",
+    R"~(@L         *++yylsp = yylloc;)~",
     R"~(        yychar = (-1);)~",
     R"~(        if (yyerrflag > 0)  --yyerrflag;)~",
     R"~(        goto yyloop;)~",
@@ -132,7 +152,8 @@ const char *const body[] = {
     R"~(    goto yynewerror;)~",
     R"~(#endif)~",
     R"~(yynewerror:)~",
-    R"~(    yyerror("syntax error");)~",
+    R"~(@e     yyerror("syntax error");)~",
+    R"~(@E     yyerror($(ERR)"syntax error");)~",
     R"~(#if 1)~",
     R"~(    goto yyerrlab;)~",
     R"~(#endif)~",
@@ -158,6 +179,7 @@ const char *const body[] = {
     R"~(                })~",
     R"~(                yystate = *++yyssp = yytable[yyn];)~",
     R"~(                *++yyvsp = yylval;)~",
+    R"~(@L                 *++yylsp = yylloc;)~",
     R"~(                goto yyloop;)~",
     R"~(            })~",
     R"~(            else)~",
@@ -168,8 +190,11 @@ const char *const body[] = {
     R"~(                            YYPREFIX, *yyssp);)~",
     R"~(#endif)~",
     R"~(                if (yyssp <= yyss) goto yyabort;)~",
+    R"~(@Dl                 yydestruct(yystos[*yyssp], yyvsp);)~",
+    R"~(@DL                 yydestruct(yystos[*yyssp], yyvsp, yylsp);)~",
     R"~(                --yyssp;)~",
     R"~(                --yyvsp;)~",
+    R"~(@L                 --yylsp;)~",
     R"~(            })~",
     R"~(        })~",
     R"~(    })~",
@@ -186,6 +211,8 @@ const char *const body[] = {
     R"~(                    YYPREFIX, yystate, yychar, yys);)~",
     R"~(        })~",
     R"~(#endif)~",
+    R"~(@Dl         yydestruct(yychar, &yylval);)~",
+    R"~(@DL         yydestruct(yychar, &yylval, &yylloc);)~",
     R"~(        yychar = (-1);)~",
     R"~(        goto yyloop;)~",
     R"~(    })~",
@@ -197,6 +224,7 @@ const char *const body[] = {
     R"~(#endif)~",
     R"~(    yym = yylen[yyn];)~",
     R"~(    yyval = yyvsp[1-yym];)~",
+    R"~(@L     YYLLOC_DEFAULT(yyloc, (yylsp - yym), yym);)~",
     R"~(    switch (yyn))~",
     R"~(    {)~",
     nullptr,
@@ -207,6 +235,7 @@ const char *const trailer[] = {
     R"~(    yyssp -= yym;)~",
     R"~(    yystate = *yyssp;)~",
     R"~(    yyvsp -= yym;)~",
+    R"~(@L     yylsp -= yym;)~",
     R"~(    yym = yylhs[yyn];)~",
     R"~(    if (yystate == 0 && yym == 0))~",
     R"~(    {)~",
@@ -218,9 +247,11 @@ const char *const trailer[] = {
     R"~(        yystate = YYFINAL;)~",
     R"~(        *++yyssp = YYFINAL;)~",
     R"~(        *++yyvsp = yyval;)~",
+    R"~(@L         *++yylsp = yyloc;)~",
     R"~(        if (yychar < 0))~",
     R"~(        {)~",
-    R"~(            if ((yychar = yylex()) < 0) yychar = 0;)~",
+    R"~(@x             if ((yychar = yylex()) < 0) yychar = 0;)~",
+    R"~(@X             if ((yychar = yylex($(LEX))) < 0) yychar = 0;)~",
     R"~(#if YYDEBUG)~",
     R"~(            if (yydebug))~",
     R"~(            {)~",
@@ -247,14 +278,19 @@ const char *const trailer[] = {
     R"~(#endif)~",
     R"~(    if (yyssp >= yyss + yystacksize - 1))~",
     R"~(    {)~",
+    R"~(@Dl         yydestruct(YYMAXTOKEN + 1 + yym, &yyval);)~",
+    R"~(@DL         yydestruct(YYMAXTOKEN + 1 + yym, &yyval, &yyloc);)~",
     R"~(        goto yyoverflow;)~",
     R"~(    })~",
     R"~(    *++yyssp = static_cast<short>(yystate);)~",
     R"~(    *++yyvsp = yyval;)~",
+    R"~(@L     *++yylsp = yyloc;)~",
     R"~(    goto yyloop;)~",
     R"~(yyoverflow:)~",
-    R"~(    yyerror("tarn stack overflow");)~",
+    R"~(@e     yyerror("tarn stack overflow");)~",
+    R"~(@E     yyerror($(ERR)"tarn stack overflow");)~",
     R"~(yyabort:)~",
+    R"~(@D     yydiscard();)~",
     R"~(    return (1);)~",
     R"~(yyaccept:)~",
     R"~(    return (0);)~",
@@ -263,10 +299,119 @@ const char *const trailer[] = {
     R"~( {)~",
     R"~(  return &yylval;)~",
     R"~( })~",
+    R"~(@L YYLTYPE*  Parser::getLLoc())~",
+    R"~(@L  {)~",
+    R"~(@L   return &yylloc;)~",
+    R"~(@L  })~",
     nullptr,
 };
 
+// The default span of a rule's result: from the start of its first symbol
+// to the end of its last; for an empty rule, the empty span at the end of the
+// symbol before it.  Rhs[k] is the location of the k-th symbol, Rhs[0] that
+// of the symbol below the first.  A user's YYLTYPE with other fields comes
+// with its own YYLLOC_DEFAULT.
+const char *const location_defaults[] = {
+    R"~(#ifndef YYLLOC_DEFAULT)~",
+    R"~(#define YYLLOC_DEFAULT(Current, Rhs, N) \)~",
+    R"~(    do \)~",
+    R"~(    { \)~",
+    R"~(        if (N) \)~",
+    R"~(        { \)~",
+    R"~(            (Current) = (Rhs)[1]; \)~",
+    R"~(            (Current).last_line = (Rhs)[N].last_line; \)~",
+    R"~(            (Current).last_column = (Rhs)[N].last_column; \)~",
+    R"~(        } \)~",
+    R"~(        else \)~",
+    R"~(        { \)~",
+    R"~(            (Current) = (Rhs)[0]; \)~",
+    R"~(            (Current).first_line = (Current).last_line; \)~",
+    R"~(            (Current).first_column = (Current).last_column; \)~",
+    R"~(        } \)~",
+    R"~(    } while (0))~",
+    R"~(#endif)~",
+    nullptr,
+};
+
+// note [conditional lines]: a line that begins with '@' belongs to the
+// runtime a grammar opts into.  The letters up to the first blank say when
+// it is written, all of them must hold: L with %locations, D with at least
+// one destructor, P with parse parameters, X with lex parameters, E when
+// yyerror takes more than the message (locations or parse parameters); the
+// lower-case letter means the opposite.  A plain grammar thus gets exactly
+// the unmarked lines and the lower-case ones.  In a marked line $(LEX),
+// $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
+// arguments of yyerror before the message, the constructor's parameters and
+// its member initialisers.
+static bool holds(char letter) {
+    const bool locations = locations_used != 0;
+    const bool params = !parse_params.empty();
+    switch (letter) {
+    case 'L': return locations;
+    case 'l': return !locations;
+    case 'D': return !destructor_groups.empty();
+    case 'd': return destructor_groups.empty();
+    case 'P': return params;
+    case 'p': return !params;
+    case 'X': return !lex_params.empty();
+    case 'x': return lex_params.empty();
+    case 'E': return locations || params;
+    case 'e': return !locations && !params;
+    default: TARN_ASSERT(!"unknown skeleton condition");
+    }
+}
+
+// A parse parameter's declaration as the constructor's parameter, renamed so
+// that it does not hide the member it initialises.
+static std::string constructor_param(const parse_param &p) {
+    return p.decl.substr(0, p.name_at) + "yyarg_" + p.name() + p.decl.substr(p.name_at + p.name_len);
+}
+
+static std::string placeholder(const std::string &name) {
+    std::string text;
+    if (name == "LEX") {
+        for (size_t i = 0; i < lex_params.size(); ++i)
+            text += (i > 0 ? ", " : "") + parse_params[lex_params[i]].name();
+    } else if (name == "ERR") {
+        if (locations_used) text = "yylloc, ";
+        for (const parse_param &p : parse_params) text += p.name() + ", ";
+    } else if (name == "PARAMS") {
+        for (size_t i = 0; i < parse_params.size(); ++i)
+            text += (i > 0 ? ", " : "") + constructor_param(parse_params[i]);
+    } else if (name == "INITS") {
+        for (size_t i = 0; i < parse_params.size(); ++i)
+            text += (i > 0 ? ", " : "") + parse_params[i].name() + "(yyarg_" +
+                    parse_params[i].name() + ")";
+    } else {
+        TARN_ASSERT(!"unknown skeleton placeholder");
+    }
+    return text;
+}
+
+static void write_marked_line(const char *text) {
+    const char *p = text + 1;
+    for (; *p != ' '; ++p)
+        if (!holds(*p)) return;
+    std::string out;
+    for (++p; *p != '\0'; ++p) {
+        const char *end;
+        if (p[0] == '$' && p[1] == '(' && (end = strchr(p, ')')) != nullptr) {
+            out += placeholder(std::string(p + 2, end));
+            p = end;
+            continue;
+        }
+        out += *p;
+    }
+    ++outline;
+    fputs(out.c_str(), code_file);
+    putc('\n', code_file);
+}
+
 void write_section_line(const char *text) {
+    if (text[0] == '@') {
+        write_marked_line(text);
+        return;
+    }
     ++outline;
     fputs(text, code_file);
     putc('\n', code_file);

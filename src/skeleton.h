@@ -8,6 +8,8 @@ extern const char *const tables[];
 extern const char *const header[];
 extern const char *const body[];
 extern const char *const trailer[];
+// Written only with %locations, before the header section.
+extern const char *const location_defaults[];
 
 void write_section(const char *const section[]);
 // One line of a section, counted in outline like the lines write_section writes.

@@ -58,6 +58,12 @@ bucket *lookup(const char *name) {
     return bp;
 }
 
+bucket *find_symbol(const char *name) {
+    for (bucket *bp = symbol_table[hash(name)]; bp != nullptr; bp = bp->link)
+        if (strcmp(name, bp->name) == 0) return bp;
+    return nullptr;
+}
+
 void create_symbol_table() {
     nbuckets = 0;
     symbol_table = static_cast<bucket **>(allocate(TABLE_SIZE * sizeof(bucket *)));

@@ -32,6 +32,8 @@ extern bucket *last_symbol;
 int hash(const char *name);
 bucket *make_bucket(const char *name);
 bucket *lookup(const char *name);
+// The symbol of that name, or null; never creates one.
+bucket *find_symbol(const char *name);
 void create_symbol_table();
 void free_symbol_table();
 void free_symbols();

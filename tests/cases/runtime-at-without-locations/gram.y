@@ -1,0 +1,3 @@
+%token ID
+%%
+list : | list ID { $$ = $2; last = @2; } ;

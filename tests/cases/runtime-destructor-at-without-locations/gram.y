@@ -1,0 +1,6 @@
+%token ID
+%destructor {
+    report(@$);
+} ID
+%%
+list : | list ID ;

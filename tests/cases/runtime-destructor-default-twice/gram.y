@@ -1,0 +1,5 @@
+%token ID
+%destructor { } <>
+%destructor { } <*> <>
+%%
+list : | list ID ;

@@ -1,0 +1,4 @@
+%token ID
+%destructor { } ID error
+%%
+list : | list ID | list error ;

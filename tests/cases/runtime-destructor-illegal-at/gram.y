@@ -1,0 +1,5 @@
+%locations
+%token ID
+%destructor { report(@$, @1); } ID
+%%
+list : | list ID ;

@@ -1,0 +1,4 @@
+%token ID
+%destructor { release($$, $1); } ID
+%%
+list : | list ID ;

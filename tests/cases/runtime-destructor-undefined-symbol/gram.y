@@ -1,0 +1,6 @@
+%union { char *s; }
+%token <s> ID
+%destructor { free($$); } ID,
+    expr
+%%
+list : | list ID ;

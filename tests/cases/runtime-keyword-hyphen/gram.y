@@ -1,0 +1,4 @@
+%token A
+%parse-paramx { int a }
+%%
+s : A ;

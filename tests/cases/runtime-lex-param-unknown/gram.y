@@ -1,0 +1,5 @@
+%parse-param { Context *ctx }
+%lex-param { Lexer *lexer }
+%param { int depth }
+%%
+s : ;

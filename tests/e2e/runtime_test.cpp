@@ -1,0 +1,464 @@
+// The parser runtime a grammar opts into: locations, destructors and parse
+// and lex parameters.  The grammars are in tests/e2e/runtime; each is
+// generated, compiled with the system's compilers and run on inputs whose
+// outcome is worked out by hand from the grammar.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tarn_test.h"
+
+using namespace tarn_test;
+
+namespace {
+
+const std::string runtime_dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
+
+std::string quote(const std::string &s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Each compiler once, even when reachable by several names.
+const std::vector<std::string> &compilers() {
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> distinct, seen;
+        for (const auto &c : cxx_compilers()) {
+            char resolved[PATH_MAX];
+            std::string real = realpath(c.c_str(), resolved) ? resolved : c;
+            bool known = false;
+            for (const auto &s : seen) known = known || s == real;
+            if (known) continue;
+            seen.push_back(real);
+            distinct.push_back(c);
+        }
+        return distinct;
+    }();
+    return list;
+}
+
+std::string label(const std::string &cxx) {
+    std::string base = cxx.substr(cxx.find_last_of('/') + 1), out;
+    for (char c : base) out += c == '+' ? 'x' : c;
+    return out;
+}
+
+// The address sanitizer (with its leak checker) and the undefined-behaviour
+// sanitizer, or nothing when the compiler cannot build and run with them.
+const std::string &sanitizers(const std::string &cxx) {
+    static std::map<std::string, std::string> cache;
+    auto found = cache.find(cxx);
+    if (found != cache.end()) return found->second;
+    const std::string flags =
+        "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer";
+    TempDir dir;
+    write_file(dir / "probe.cpp", "int main() { return 0; }\n");
+    int status = run_shell("cd " + quote(dir.path()) + " && " + cxx + " " + flags +
+                           " -o probe probe.cpp && ASAN_OPTIONS=detect_leaks=1 ./probe");
+    return cache[cxx] = status == 0 ? flags : std::string();
+}
+
+void copy_in(const TempDir &dir, const std::string &name) {
+    write_file(dir / name, read_file(runtime_dir + "/" + name));
+}
+
+void generate(const TempDir &dir, const std::vector<std::string> &args) {
+    RunResult r = run_tarn_in(dir.path(), args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.err, "");
+}
+
+void compile(const TempDir &dir, const std::string &command) {
+    std::string out;
+    int status = run_shell("cd " + quote(dir.path()) + " && " + command, &out);
+    ASSERT_EQ(status, 0) << command << "\n" << out;
+    // A warning the build does not turn into an error is still a fault.
+    ASSERT_EQ(out, "") << command;
+}
+
+struct Output {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs with the leak checker on: a value that no destructor freed ends the
+// program with an error.
+Output run(const TempDir &dir, const std::string &program, const std::string &input) {
+    write_file(dir / "input.txt", input);
+    Output r;
+    r.status = run_shell("(cd " + quote(dir.path()) +
+                         " && env -u YYDEBUG ASAN_OPTIONS=detect_leaks=1 timeout 20 ./" + program +
+                         " < input.txt > stdout.txt 2> stderr.txt)");
+    r.out = read_file(dir / "stdout.txt");
+    r.err = read_file(dir / "stderr.txt");
+    return r;
+}
+
+struct Case {
+    std::string input;
+    std::string expected;
+};
+
+void check_runs(const TempDir &dir, const std::string &program, const std::vector<Case> &cases,
+                const std::string &context) {
+    for (const Case &c : cases) {
+        Output r = run(dir, program, c.input);
+        EXPECT_EQ(r.out, c.expected) << context << ", input: " << c.input;
+        EXPECT_EQ(r.err, "") << context << ", input: " << c.input;
+        EXPECT_EQ(r.status, 0) << context << ", input: " << c.input;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Locations (locations.y): spans of tokens across lines, a rule's default
+// span, empty rules, an embedded action, the offending token of a syntax
+// error; with the default location type and with one of the user's own.
+
+const std::vector<Case> location_cases = {
+    // The expression runs from line 1 into line 2; its span is made by the
+    // default rule from the spans of its parts.
+    {"x = 1 +\n  (2);\n7;\ny !\nz = ;\n",
+     "assign 1.1-2.7\nname 1.1-1.2\nexpr 1.5-2.6\n"
+     // opt is empty: the empty span at the end of prog, the symbol before
+     // it, which ends with the ';' of line 2.
+     "empty 2.7-2.7\nopt 2.7-2.7\nnum 3.1-3.2\n"
+     // Inside the embedded action @$ is its own (empty) span and @0 the
+     // symbol before the rule; after it, the action is $2 of the rule.
+     "mid 4.2-4.2\nmid.before 1.1-3.3\nmid.name 4.1-4.2\n"
+     "bang 4.3-4.4\nmid.value 4.2-4.2\nwhole 4.1-4.4\n"
+     // yyerror gets the offending ';'; the error token takes its place.
+     "syntax error 5.5-5.6\nrecovered 5.5-5.6\nresult 0\n"},
+    // Before the first token: the empty rules at the start take the place
+    // the lexer was given before the parse.
+    {"  5;", "empty 1.1-1.1\nopt 1.1-1.1\nnum 1.3-1.4\nresult 0\n"},
+    {"\n\n   a\n  =\n 12\n ;", "assign 3.4-6.3\nname 3.4-3.5\nexpr 5.2-5.4\nresult 0\n"},
+    {"a = (1 + 2 + 3) + 4;\nb = ((5));\n",
+     "assign 1.1-1.21\nname 1.1-1.2\nexpr 1.5-1.20\n"
+     "assign 2.1-2.11\nname 2.1-2.2\nexpr 2.5-2.10\nresult 0\n"},
+    // Below the rule: @0 is the symbol just before tail, @-1 the one before
+    // that, numbered as $0 and $-1.
+    {"1;\n< ab\n  cd ;",
+     "empty 1.1-1.1\nopt 1.1-1.1\nnum 1.1-1.2\n"
+     "tail.0 2.3-2.5\ntail.-1 2.1-2.2\ntail 3.3-3.5\nresult 0\n"},
+    // An error at the end of the input is reported at the last token read.
+    {"a = 1\n+", "syntax error 2.1-2.2\nresult 1\n"},
+};
+
+using LocationParam = std::tuple<std::string, bool>;
+
+class Locations : public ::testing::TestWithParam<LocationParam> {};
+
+TEST_P(Locations, ReportTheSpans) {
+    const std::string &cxx = std::get<0>(GetParam());
+    const bool user_type = std::get<1>(GetParam());
+    TempDir dir;
+    copy_in(dir, "locations.y");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"locations.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) +
+                                             (user_type ? " -DUSER_LTYPE" : "") +
+                                             " -I. -o parser -x c++ y.tab.c"));
+    check_runs(dir, "parser", location_cases, cxx + (user_type ? ", user YYLTYPE" : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, Locations,
+                         ::testing::Combine(::testing::ValuesIn(compilers()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<LocationParam> &info) {
+                             return label(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "_user_type" : "_default_type");
+                         });
+
+// ---------------------------------------------------------------------------
+// Destructors (owned.y): every value is a heap object counted in a book.
+// Each run ends with the number of values made, those still alive (left)
+// and those given up twice, and "start kept" when the start symbol's value
+// was still alive for the caller to take; the leak checker fails a run that
+// loses one.
+// The stack holds nine entries: "( ( ( a b" overflows on the shift of b,
+// "( ( ( (" on the goto of the fourth mark, after its action made a value.
+
+const std::vector<Case> destructor_cases = {
+    // A normal end leaves the start symbol's value to the caller.
+    {"a ; b ;", "result 0, made 6, left 0, twice 0, start kept\n"},
+    {"", "result 0, made 2, left 0, twice 0, start kept\n"},
+    // Recovery pops group and mark, then shifts the error token.
+    {"( a b ; c ;", "error: syntax error\nresult 0, made 9, left 0, twice 0, start kept\n"},
+    // Recovery pops the word a, then discards the tokens a and b.
+    {"a a b ; c ;", "error: syntax error\nresult 0, made 9, left 0, twice 0, start kept\n"},
+    // The error token is shifted at once, without popping.
+    {"a ; ( a b c d ) ; e ;",
+     "error: syntax error\nresult 0, made 14, left 0, twice 0, start kept\n"},
+    // At the end of the input recovery gives up: the stack is destroyed.
+    {"( a b", "error: syntax error\nresult 1, made 4, left 0, twice 0\n"},
+    {"a ; ( ( b", "error: syntax error\nresult 1, made 6, left 0, twice 0\n"},
+    // No state below the offending ')' shifts the error token: recovery
+    // pops everything and gives up with the ')' still the lookahead.
+    {"a ; )", "error: syntax error\nresult 1, made 3, left 0, twice 0\n"},
+    // YYABORT and YYACCEPT in an action that was given a word and reads the
+    // word after it: that lookahead and the stack below are destroyed, the
+    // word handed to the action is not.
+    {"a ; b ABORT c ;", "result 1, made 5, left 0, twice 0\n"},
+    {"a ; b ACCEPT c ;", "result 0, made 5, left 0, twice 0\n"},
+    {"( a ACCEPT", "error: syntax error\nresult 1, made 3, left 0, twice 0\n"},
+    {"a ABORT ABORT b ACCEPT ACCEPT", "result 0, made 6, left 0, twice 0, start kept\n"},
+    // YYERROR in an action that consumed its word: recovery starts below
+    // the rule's right side.
+    {"a ? ; b ;", "result 0, made 7, left 0, twice 0, start kept\n"},
+    {"( a ) c ? d ;", "result 0, made 9, left 0, twice 0, start kept\n"},
+    // Stack overflow on a shift and on a goto, and the deepest that fits.
+    {"( ( ( a b ) ) )", "error: tarn stack overflow\nresult 1, made 6, left 0, twice 0\n"},
+    {"( ( ( ( a ) ) ) )", "error: tarn stack overflow\nresult 1, made 5, left 0, twice 0\n"},
+    {"( ( a ) )", "result 0, made 6, left 0, twice 0, start kept\n"},
+};
+
+class Destructors : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Destructors, DestroyEveryDiscardedValueOnce) {
+    const std::string &cxx = GetParam();
+    TempDir dir;
+    copy_in(dir, "owned.y");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"owned.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) +
+                                             " -DYYSTACKSIZE=9 -I. -o parser -x c++ y.tab.c"));
+    check_runs(dir, "parser", destructor_cases, cxx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, Destructors, ::testing::ValuesIn(compilers()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             return label(info.param);
+                         });
+
+// chosen.y: which destructor runs, printed with the value's place.  A
+// symbol's own destructor comes before its tag's, <*> takes the tagged
+// symbols left over, <> the untagged ones: tokens, literals and the start
+// symbol, which is destroyed when popped but not at a normal end.
+
+const std::vector<Case> choice_cases = {
+    // Giving up at the end: recovery pops down to the state that shifts
+    // the error token, then the rest of the stack goes.
+    {"1 + x ( 2 3 ) 9!",
+     "syntax error at 17\nown 9 at 15\nn 5 at 7\nplain at 5-6\nstar + at 3\nn 1 at 1\n"
+     "plain at 1-1\nresult 1\n"},
+    {"1 - w ( 4",
+     "syntax error at 10\nn 4 at 9\nplain at 7-8\nplain at 5-6\nstar - at 3\nn 1 at 1\n"
+     "plain at 1-1\nresult 1\n"},
+    // The lookahead y is discarded after the error token is shifted; the
+    // numbers of the pair are handed to its action.
+    {"1 + x y ; 2 - z ( 1 1 ) 3! ;",
+     "syntax error at 7\nplain at 5-6\nstar + at 3\nn 1 at 1\nplain at 7-8\n"
+     "recovered at 7-10\nresult 0\n"},
+    // The second error comes before three tokens were shifted: no message,
+    // but the number is popped all the same.
+    {"1 + x ( 2 3 ) 9! ; ; 5 ;",
+     "syntax error at 20\nrecovered at 20-21\nn 5 at 22\nrecovered at 24-25\nresult 0\n"},
+};
+
+TEST(DestructorChoice, OwnThenTagThenDefault) {
+    const std::string cxx = compilers().front();
+    TempDir dir;
+    copy_in(dir, "chosen.y");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"chosen.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++11 -Wall -Wextra " + sanitizers(cxx) +
+                                             " -I. -o parser -x c++ y.tab.c"));
+    check_runs(dir, "parser", choice_cases, cxx);
+}
+
+// ---------------------------------------------------------------------------
+// Context objects (sum.y, sum_main.cpp): three parses, each halfway through
+// when the next one starts, keep their totals apart and report their errors
+// through their own context; once with one parser class, once with two
+// prefixes, and once split into table and code files.
+
+const std::string nested_output =
+    "A: 1\nA: 2\n"
+    "B: 10\n"
+    "C: 100\nC: total 100\n"
+    "B: peer returns 0\nB: 20\nB: syntax error\nB: 30\nB: total 60\n"
+    "A: peer returns 0\nA: 3\nA: total 6\n"
+    "A returns 0\n";
+
+struct ContextCase {
+    const char *name;
+    bool two_prefixes;
+    bool split;
+};
+
+void PrintTo(const ContextCase &c, std::ostream *os) { *os << c.name; }
+
+class Contexts : public ::testing::TestWithParam<ContextCase> {};
+
+TEST_P(Contexts, KeepInterleavedParsesApart) {
+    const ContextCase &c = GetParam();
+    const std::string cxx = compilers().front();
+    const std::string cc = cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) + " -I. ";
+    TempDir dir;
+    for (const char *f : {"sum.y", "sum_main.cpp", "context.h"}) copy_in(dir, f);
+    const std::vector<std::string> prefixes =
+        c.two_prefixes ? std::vector<std::string>{"aa", "bb"} : std::vector<std::string>{"one"};
+    std::string objects;
+    for (const std::string &p : prefixes) {
+        std::vector<std::string> args{"-b", p, "-p", p, "sum.y"};
+        if (c.split) args.insert(args.begin(), "-r");
+        ASSERT_NO_FATAL_FAILURE(generate(dir, args));
+        ASSERT_NO_FATAL_FAILURE(
+            compile(dir, cc + "-DPARSE=parse_" + p + " -c -x c++ " + p + ".tab.c -o " + p + ".o"));
+        objects += " " + p + ".o";
+        if (!c.split) continue;
+        ASSERT_NO_FATAL_FAILURE(compile(
+            dir, cc + "-DPARSE=parse_" + p + " -c -x c++ " + p + ".code.c -o " + p + "_code.o"));
+        objects += " " + p + "_code.o";
+    }
+    const std::string a = "parse_" + prefixes.front(), b = "parse_" + prefixes.back();
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cc + "-DPARSE_A=" + a + " -DPARSE_B=" + b +
+                                             " -o program sum_main.cpp" + objects));
+    Output r = run(dir, "program", "");
+    EXPECT_EQ(r.out, nested_output);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, Contexts,
+                         ::testing::Values(ContextCase{"one_class", false, false},
+                                           ContextCase{"two_prefixes", true, false},
+                                           ContextCase{"two_prefixes_split", true, true}),
+                         [](const ::testing::TestParamInfo<ContextCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// full.y uses all three with a union, tags, an embedded action, the error
+// token and every action macro: its code builds without a warning, with and
+// without tracing, split or not, with a prefix or not.  owned.y (destructors
+// and a parameter without locations) and sum.y (parameters alone) give the
+// other combinations of the generated lines.
+
+using CleanParam = std::tuple<std::string, std::string>;
+
+class WarningFree : public ::testing::TestWithParam<CleanParam> {};
+
+TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
+    const std::string &cxx = std::get<0>(GetParam());
+    const std::string &standard = std::get<1>(GetParam());
+    struct Variant {
+        const char *grammar;
+        std::vector<std::string> options;
+    };
+    std::vector<Variant> variants = {
+        {"full.y", {}},     {"full.y", {"-t"}}, {"full.y", {"-p", "xx"}},
+        {"full.y", {"-r"}}, {"full.y", {"-r", "-p", "xx", "-t"}},
+    };
+    // The other combinations at the oldest and the newest version only.
+    if (standard == "c++11" || standard == "c++20")
+        variants.insert(variants.end(), {{"owned.y", {}},
+                                         {"owned.y", {"-r", "-t"}},
+                                         {"sum.y", {}},
+                                         {"sum.y", {"-r", "-t"}}});
+    // Every variant in a directory of its own; all compilations at once,
+    // each with its own log.
+    TempDir dir;
+    std::vector<std::string> commands;
+    std::string script;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const std::string sub = "v" + std::to_string(v), at = dir / sub;
+        ASSERT_EQ(run_shell("mkdir " + quote(at)), 0);
+        for (const char *f : {variants[v].grammar, "context.h"})
+            write_file(at + "/" + f, read_file(runtime_dir + "/" + f));
+        std::vector<std::string> args = variants[v].options;
+        args.push_back(variants[v].grammar);
+        RunResult r = run_tarn_in(at, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.err, "");
+        std::vector<std::string> files{"y.tab.c"};
+        // The table file's definitions and the code file's declarations
+        // must also agree in one unit.
+        if (file_exists(at + "/y.code.c")) {
+            write_file(at + "/together.cpp", "#include \"y.tab.c\"\n#include \"y.code.c\"\n");
+            files.push_back("y.code.c");
+            files.push_back("together.cpp");
+        }
+        // Tracing both ways: by the generated default and by the other value.
+        const bool traced =
+            std::find(args.begin(), args.end(), std::string("-t")) != args.end();
+        for (const std::string &f : files)
+            for (const char *debug : {"", traced ? " -DYYDEBUG=0" : " -DYYDEBUG=1"}) {
+                const std::string n = std::to_string(commands.size());
+                commands.push_back("cd " + sub + " && " + cxx + " -std=" + standard +
+                                   " -Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion"
+                                   " -O2 -DPARSE=parse" +
+                                   debug + " -I. -c -x c++ " + f + " -o " + n + ".o");
+                script += "(" + commands.back() + " > ../" + n + ".log 2>&1; echo $? > ../" + n +
+                          ".status) & ";
+            }
+    }
+    ASSERT_EQ(run_shell("cd " + quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
+        EXPECT_EQ(read_file(dir / (n + ".log")), "") << commands[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compilers, WarningFree,
+    ::testing::Combine(::testing::ValuesIn(compilers()),
+                       ::testing::Values("c++11", "c++14", "c++17", "c++20")),
+    [](const ::testing::TestParamInfo<CleanParam> &info) {
+        return label(std::get<0>(info.param)) + "_" + std::get<1>(info.param).substr(3);
+    });
+
+// ---------------------------------------------------------------------------
+// examples/interp: its script runs the sample, whose three mistakes are
+// reported by line and column; built with the sanitizers, the statements
+// skipped by recovery leak nothing.
+
+const std::string interp_dir = std::string(TARN_SOURCE_DIR) + "/examples/interp";
+const std::string interp_out = "Hello, world!\nn is 13\ndone after 14 steps\n";
+const std::string interp_err =
+    "sample.txt:7:16: cannot add a number and a string\n"
+    "sample.txt:8:15: syntax error\n"
+    "sample.txt:9:7: undefined variable nobody\n";
+
+TEST(InterpreterExample, ScriptRunsTheSample) {
+    TempDir dir;
+    std::string out;
+    int status = run_shell("(cd " + quote(dir.path()) + " && " + quote(interp_dir + "/run.sh") +
+                               " " + quote(TARN_BINARY) + " work 2>stderr.txt)",
+                           &out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out, interp_out);
+    EXPECT_EQ(read_file(dir / "stderr.txt"), interp_err);
+}
+
+class InterpreterBuild : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InterpreterBuild, ReportsByLineAndColumnWithoutLeaks) {
+    const std::string &cxx = GetParam();
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "interp", interp_dir + "/interp.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(
+        dir, cxx + " -std=c++11 -Wall -Wextra -pedantic-errors -Werror " + sanitizers(cxx) +
+                 " -I. -o interp -x c++ interp.tab.c -x none " + quote(interp_dir + "/main.cpp")));
+    write_file(dir / "sample.txt", read_file(interp_dir + "/sample.txt"));
+    std::string out;
+    int status = run_shell("(cd " + quote(dir.path()) +
+                               " && ASAN_OPTIONS=detect_leaks=1 ./interp sample.txt 2>stderr.txt)",
+                           &out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out, interp_out);
+    EXPECT_EQ(read_file(dir / "stderr.txt"), interp_err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, InterpreterBuild, ::testing::ValuesIn(compilers()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             return label(info.param);
+                         });
+
+}  // namespace
