@@ -757,17 +757,18 @@ static int symbol_code(int symbol, int max_token) {
 }
 
 // yystos[state]: the code of the symbol that enters the state, kept from the
-// accessing-symbol table before it is released.
-static short *state_symbols;
+// accessing-symbol table before it is released.  A nonterminal's code lies
+// above the highest token code, so with token codes near 32767 it needs more
+// than 16 bits.
+static int *state_symbols;
 
 static void save_state_symbols() {
     free(state_symbols);
     state_symbols = nullptr;
     if (destructor_groups.empty()) return;
     const int max = max_token_value();
-    state_symbols = static_cast<short *>(allocate(nstates * sizeof(short)));
-    for (int i = 0; i < nstates; ++i)
-        state_symbols[i] = static_cast<short>(symbol_code(accessing_symbol[i], max));
+    state_symbols = static_cast<int *>(allocate(nstates * sizeof(int)));
+    for (int i = 0; i < nstates; ++i) state_symbols[i] = symbol_code(accessing_symbol[i], max);
 }
 
 void output_actions() {
@@ -976,7 +977,9 @@ void output_defines() {
 void output_runtime() {
     if (locations_used) write_section(location_defaults);
     if (state_symbols == nullptr) return;
-    fputs("static const short yystos[] = {", code_file);
+    const bool wide = std::any_of(state_symbols, state_symbols + nstates,
+                                  [](int code) { return code > 32767; });
+    fprintf(code_file, "static const %s yystos[] = {", wide ? "int" : "short");
     for (int i = 0; i < nstates; ++i) {
         if (i % 10 == 0) {
             putc('\n', code_file);
