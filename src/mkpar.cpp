@@ -32,7 +32,7 @@ struct action_block {
 static action_block *action_blocks;
 static int actions_left;
 
-static action *new_action(int symbol, int number, int prec, int assoc, int code) {
+static action *new_action(int symbol, int number, int code) {
     if (actions_left == 0) {
         action_block *b = static_cast<action_block *>(allocate(sizeof(action_block)));
         b->next = action_blocks;
@@ -42,8 +42,6 @@ static action *new_action(int symbol, int number, int prec, int assoc, int code)
     action *a = &action_blocks->records[1024 - actions_left--];
     a->symbol = static_cast<short>(symbol);
     a->number = static_cast<short>(number);
-    a->prec = static_cast<short>(prec);
-    a->assoc = static_cast<char>(assoc);
     a->action_code = static_cast<char>(code);
     return a;
 }
@@ -58,7 +56,7 @@ static action *get_shifts(int stateno) {
         int k = sp->shift[i];
         int symbol = accessing_symbol[k];
         if (symbol >= start_symbol) continue;
-        action *a = new_action(symbol, k, symbol_prec[symbol], symbol_assoc[symbol], 1);
+        action *a = new_action(symbol, k, 1);
         a->next = actions;
         actions = a;
     }
@@ -82,7 +80,7 @@ static action *add_reduce(action *actions, int ruleno, int symbol) {
         prev = next;
         next = next->next;
     }
-    action *a = new_action(symbol, ruleno, rprec[ruleno], rassoc[ruleno], 2);
+    action *a = new_action(symbol, ruleno, 2);
     a->next = next;
     if (prev == nullptr) return a;
     prev->next = a;
@@ -126,6 +124,14 @@ static void find_final_state() {
 // against the preferred action `pref`.  The test for a shift looks only at the
 // code, so after a %nonassoc token removed both actions a further reduction is
 // still weighed against the removed shift and may become active.
+static int prec_of(const action *a) {
+    return a->action_code == 1 ? symbol_prec[a->symbol] : rprec[a->number];
+}
+
+static int assoc_of(const action *a) {
+    return a->action_code == 1 ? symbol_assoc[a->symbol] : rassoc[a->number];
+}
+
 static void remove_conflicts() {
     SRtotal = 0;
     RRtotal = 0;
@@ -145,16 +151,17 @@ static void remove_conflicts() {
                 SRcount++;
                 p->suppressed = 1;
             } else if (pref->action_code == 1) {
-                if (pref->prec > 0 && p->prec > 0) {
-                    if (pref->prec < p->prec) {
+                const int pref_prec = prec_of(pref), prec = prec_of(p);
+                if (pref_prec > 0 && prec > 0) {
+                    if (pref_prec < prec) {
                         pref->suppressed = 2;
                         pref = p;
-                    } else if (pref->prec > p->prec) {
+                    } else if (pref_prec > prec) {
                         p->suppressed = 2;
-                    } else if (pref->assoc == ASSOC_LEFT) {
+                    } else if (assoc_of(pref) == ASSOC_LEFT) {
                         pref->suppressed = 2;
                         pref = p;
-                    } else if (pref->assoc == ASSOC_RIGHT) {
+                    } else if (assoc_of(pref) == ASSOC_RIGHT) {
                         p->suppressed = 2;
                     } else {
                         pref->suppressed = 2;
