@@ -183,7 +183,7 @@ static void print_nulls(int state) {
 
 static void print_shifts(action *p) {
     bool any = false;
-    for (action *q = p; q != nullptr; q = q->next)
+    for (action *q = p; q != nullptr && !any; q = q->next)
         if (q->action_code == 1 && q->suppressed < 2) any = true;
     if (!any) return;
     for (; p != nullptr; p = p->next)
@@ -193,7 +193,7 @@ static void print_shifts(action *p) {
 
 static void print_reductions(action *p, int defred) {
     bool any = false;
-    for (action *q = p; q != nullptr; q = q->next)
+    for (action *q = p; q != nullptr && !any; q = q->next)
         if (q->action_code == 2 && q->suppressed < 2) any = true;
     if (!any) {
         put_format("\t.  error\n");
