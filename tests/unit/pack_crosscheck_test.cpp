@@ -311,6 +311,8 @@ VectorSet random_set(const Shape &s, std::mt19937 &rng) {
     return v;
 }
 
+void PrintTo(const Shape &s, std::ostream *os) { *os << s.name; }
+
 class RandomVectors : public testing::TestWithParam<Shape> {};
 
 TEST_P(RandomVectors, PackedLikeThePlainMethod) {
