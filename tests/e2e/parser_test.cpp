@@ -1064,6 +1064,14 @@ const std::string wide_tables_grammar = wide_grammar::text(
     "void R(int);\n",
     "");
 
+// The same with locations, a destructor and a parse parameter, whose
+// runtime must build beside the int tables.
+const std::string wide_tables_runtime_grammar = wide_grammar::text(
+    wide_grammar::make(90, 260),
+    "#include <stdio.h>\n#define YYSTYPE int\nint yylex();\nvoid R(int);\n",
+    "void yyerror(const YYLTYPE &where, int *total, const char *message);\n",
+    "%locations\n%destructor { *total += $$ + @$.first_line; } <>\n%parse-param { int *total }\n");
+
 const char *const strict_flags = "-Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion";
 
 // The language versions a compiler is tried at; the newest is spelled by its
@@ -1102,6 +1110,8 @@ const std::vector<StrictCase> strict_cases = {
     {"without_actions", strict_grammar_without_actions, {}, {"y.tab.c"}, false},
     {"wide_tables_split_traced", wide_tables_grammar.c_str(), {"-r", "-t"}, {"y.tab.c", "y.code.c"},
      false, "extern const int yysindex[] = {"},
+    {"wide_tables_runtime_split_traced", wide_tables_runtime_grammar.c_str(), {"-r", "-t"},
+     {"y.tab.c", "y.code.c"}, false, "extern const int yysindex[] = {"},
 };
 
 using StrictParam = std::tuple<StrictCase, std::string>;

@@ -85,10 +85,11 @@ inline Grammar make(int keywords, int contexts) {
 }
 
 // The grammar file: every rule reports its number, R(n), in its action.
+// `declarations` go after the prologue.
 inline std::string text(const Grammar &g, const std::string &prologue,
-                        const std::string &epilogue) {
+                        const std::string &epilogue, const std::string &declarations = "") {
     std::ostringstream o;
-    o << "%{\n" << prologue << "%}\n";
+    o << "%{\n" << prologue << "%}\n" << declarations;
     for (size_t i = 0; i < g.tokens.size(); ++i)
         o << "%token " << g.tokens[i] << ' ' << g.values[i] << '\n';
     o << "%%\n";
