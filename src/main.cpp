@@ -108,6 +108,33 @@ void set_signals() {
     exit(1);
 }
 
+// --help and --version are whole command lines of their own; with anything
+// after them they are read as before ("--" and the rest of the argument
+// ignored), so no existing command line changes its meaning.
+[[noreturn]] static void help() {
+    printf("usage: %s [-dlrtv] [-b file_prefix] [-p symbol_prefix] filename\n", myname);
+    fputs("  -b file_prefix    stem of the output file names (default y)\n"
+          "  -d                accepted; the header file_prefix.tab.h is written on every run\n"
+          "  -l                write no #line directives into the generated code\n"
+          "  -p symbol_prefix  prefix of the generated names instead of yy"
+          " (class symbol_prefixParser)\n"
+          "  -r                write the tables to file_prefix.tab.c,"
+          " the rest to file_prefix.code.c\n"
+          "  -t                compile tracing in by default (YYDEBUG 1)\n"
+          "  -v                describe the grammar and the automaton in file_prefix.output\n"
+          "  -                 read the grammar from the standard input\n"
+          "  --                end of the options; the next argument is the grammar file\n"
+          "  --help            print this help and exit\n"
+          "  --version         print the version and exit\n",
+          stdout);
+    exit(0);
+}
+
+[[noreturn]] static void version() {
+    printf("tarn %s\n", TARN_VERSION);
+    exit(0);
+}
+
 void *allocate(size_t n) {
     if (n == 0) return nullptr;
     void *p = calloc(1, n);
@@ -129,6 +156,8 @@ static bool set_flag(char c) {
 void getargs(int argc, char **argv) {
     dflag = 1;
     if (argc > 0) myname = argv[0];
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) help();
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) version();
 
     int i = 1;
     for (; i < argc; ++i) {

@@ -100,8 +100,48 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"two_lone_dashes", {"-", "-"}},
                       UsageCase{"unknown_letter", {"-x", "gram.y"}},
                       UsageCase{"unknown_letter_in_cluster", {"-vlx", "gram.y"}},
-                      UsageCase{"dash_operand_without_double_dash", {"-odd.y"}}),
+                      UsageCase{"dash_operand_without_double_dash", {"-odd.y"}},
+                      // Only the whole command lines "--help" and "--version" are new.
+                      UsageCase{"help_then_two_operands", {"--help", "a", "b"}},
+                      UsageCase{"misspelled_help", {"--hlep"}},
+                      UsageCase{"longer_version", {"--versions"}},
+                      UsageCase{"short_h", {"-h"}},
+                      UsageCase{"short_capital_v", {"-V"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --help and --version alone: the text on the standard output, status 0,
+// and nothing written or left behind.
+TEST(HelpAndVersion, PrintAndExitZero) {
+    const std::string help =
+        usage_line +
+        "  -b file_prefix    stem of the output file names (default y)\n"
+        "  -d                accepted; the header file_prefix.tab.h is written on every run\n"
+        "  -l                write no #line directives into the generated code\n"
+        "  -p symbol_prefix  prefix of the generated names instead of yy (class "
+        "symbol_prefixParser)\n"
+        "  -r                write the tables to file_prefix.tab.c, the rest to "
+        "file_prefix.code.c\n"
+        "  -t                compile tracing in by default (YYDEBUG 1)\n"
+        "  -v                describe the grammar and the automaton in file_prefix.output\n"
+        "  -                 read the grammar from the standard input\n"
+        "  --                end of the options; the next argument is the grammar file\n"
+        "  --help            print this help and exit\n"
+        "  --version         print the version and exit\n";
+    struct Case {
+        const char *option;
+        std::string out;
+    } cases[] = {{"--help", help}, {"--version", std::string("tarn ") + TARN_VERSION + "\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        TempDir dir;
+        RunResult r = run_tarn(dir, grammar, {c.option});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(written(r).empty()) << joined(written(r));
+        EXPECT_TRUE(r.work_files_left.empty());
+    }
+}
 
 // Run through a link named otherwise, the tool calls itself by the name it
 // was started with.
@@ -148,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"in_a_directory", {"no/such/dir/g.y"}, "no/such/dir/g.y"},
         OperandCase{"after_double_dash", {"--", "-odd.y"}, "-odd.y"},
         OperandCase{"after_double_dash_with_text", {"--anything", "-odd.y"}, "-odd.y"},
+        OperandCase{"after_help", {"--help", "g.y"}, "g.y"},
+        OperandCase{"after_version", {"--version", "g.y"}, "g.y"},
+        OperandCase{"help_after_double_dash", {"--", "--help"}, "--help"},
+        OperandCase{"version_after_double_dash", {"--", "--version"}, "--version"},
         OperandCase{"after_joined_prefix", {"-bout", "g.y"}, "g.y"},
         OperandCase{"after_separate_prefix", {"-b", "out", "g.y"}, "g.y"},
         OperandCase{"prefix_value_that_looks_like_a_flag", {"-b", "-v", "g.y"}, "g.y"},

@@ -89,6 +89,74 @@ TEST(ManPage, ListsExactlyTheAcceptedOptions) {
     EXPECT_EQ(accepted, documented);
 }
 
+// The source lines of the OPTIONS entry whose tag line is `tag`, up to the
+// next entry.
+std::string option_entry(const std::string &tag) {
+    std::istringstream in(read_file(page));
+    std::string line, previous, text;
+    bool in_options = false, in_entry = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH", 0) == 0) in_options = line == ".SH OPTIONS";
+        if (line == ".TP" || line.rfind(".SH", 0) == 0) in_entry = false;
+        if (in_entry) text += line + "\n";
+        if (in_options && previous == ".TP" && line == tag) in_entry = true;
+        previous = line;
+    }
+    return text;
+}
+
+// --help and --version have entries of their own and work alone; the page's
+// title line carries the version the tool prints.
+TEST(ManPage, HelpVersionAndTheToolsVersion) {
+    for (const char *option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        std::string tag = std::string(".B ") + option;
+        tag = std::regex_replace(tag, std::regex("-"), "\\-");
+        EXPECT_NE(option_entry(tag), "") << "no entry " << tag;
+        TempDir dir;
+        RunResult r = run_tarn_in(dir.path(), {option});
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    TempDir dir;
+    RunResult r = run_tarn_in(dir.path(), {"--version"});
+    std::smatch m;
+    const std::string text = read_file(page);
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("^\\.TH TARN 1 \"[^\"]*\" \"([^\"]*)\"")))
+        << text.substr(0, 80);
+    EXPECT_EQ(m[1].str() + "\n", r.out);
+}
+
+// The -l entry says where compiler messages about the %union text point,
+// and that is where they do point: into the header, which holds the text
+// without a line directive.
+TEST(ManPage, UnionTextPointsWhereTheEntryForLSays) {
+    const std::string entry = option_entry(".B \\-l");
+    ASSERT_NE(entry, "");
+    EXPECT_NE(entry.find("%union"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(".IB file_prefix .tab.h"), std::string::npos)
+        << "the -l entry does not name the header as the place of the union:\n" << entry;
+
+    TempDir dir;
+    write_file(dir / "gram.y",
+               "%{\nint yylex();\nvoid yyerror(const char *);\n%}\n"
+               "%union {\n  int number;\n  no_such_type broken;\n}\n"
+               "%token <number> A\n%%\ns : A ;\n");
+    RunResult r = run_tarn_in(dir.path(), {"-b", "gram", "gram.y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string header = read_file(dir / "gram.tab.h");
+    int line = 1;
+    for (size_t i = 0; i < header.find("no_such_type"); ++i)
+        if (header[i] == '\n') ++line;
+    ASSERT_NE(header.find("no_such_type"), std::string::npos) << header;
+    std::string out;
+    EXPECT_NE(run_shell("cd '" + dir.path() + "' && '" + TARN_CXX +
+                            "' -fsyntax-only -x c++ gram.tab.c",
+                        &out),
+              0);
+    EXPECT_NE(out.find("gram.tab.h:" + std::to_string(line) + ":"), std::string::npos) << out;
+    EXPECT_EQ(out.find("gram.y:"), std::string::npos) << out;
+}
+
 // The text of the n-th .nf/.fi block of the EXAMPLE section, with the
 // roff escapes that the page uses turned back into characters.
 std::string example_block(int n) {

@@ -182,6 +182,42 @@ TEST(Header, GuardOfAPrefixWithADirectoryCompiles) {
         << log;
 }
 
+// The code file defines Parser as the class name before the %{ %} code, so
+// a type of the user's named Parser, in a header that code includes, is
+// renamed too: at namespace scope it collides with the parser class, inside
+// a namespace it is silently another name in the code file only.
+TEST(CodeFile, ParserMacroRenamesTheUsersParser) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        const char *header;
+        const char *renamed;  // how the header's type reads in the code file
+        bool compiles;
+    } cases[] = {{"global", {"gram.y"}, "struct Parser { int depth; };\n",
+                  "struct yyParser { int depth; };", false},
+                 {"global, prefix xx", {"-p", "xx", "gram.y"}, "struct Parser { int depth; };\n",
+                  "struct xxParser { int depth; };", false},
+                 {"in a namespace", {"gram.y"}, "namespace app { struct Parser { int depth; }; }\n",
+                  "namespace app { struct yyParser { int depth; }; }", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir / "ast.h", c.header);
+        RunResult r = run_tarn(dir,
+                               "%{\n#define YYSTYPE int\n#define xxSTYPE int\n#include \"ast.h\"\n"
+                               "int yylex();\nvoid yyerror(const char *);\n%}\n%token A\n%%\ns : A ;\n",
+                               c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string compile =
+            "cd '" + dir.path() + "' && '" + cxx_compilers()[0] + "' -x c++ y.tab.c 2>&1";
+        std::string text, log;
+        ASSERT_EQ(run_shell(compile + " -E -P", &text), 0) << text;
+        EXPECT_NE(text.find(c.renamed), std::string::npos);
+        EXPECT_EQ(run_shell(compile + " -fsyntax-only", &log) == 0, c.compiles) << log;
+        if (!c.compiles) EXPECT_NE(log.find("redefinition"), std::string::npos) << log;
+    }
+}
+
 struct WriteCase {
     const char *name;
     std::string grammar;
