@@ -4,10 +4,18 @@
 # sizes), instruction counts, and the time of each phase with its growth per
 # doubling of the grammar.
 #
+# Two families of grammars: gen_grammar.py's block-structured languages, and
+# gen_sql.py's SQL-shaped grammars, whose keyword-heavy identifier rows make
+# tables from about 30,000 to 135,000 slots (32 families: 3,350 rules, 6,536
+# states, 129,354 slots, the size of a large SQL database's grammar).
+#
 # usage: bench/run.sh [build-dir]      (default: build-bench next to bench/)
 # Environment: REPS (runs per measurement, default 11), PHASE_REPS (default 7),
 #              NO_VALGRIND=1 to skip the instruction counts,
-#              KEEP=dir to keep the generated grammars in dir.
+#              KEEP=dir to keep the generated grammars in dir,
+#              BASELINE=path/to/tarn: a build of an earlier commit, also run
+#              on every grammar (whole runs, instructions and the instructions
+#              of pack_table), for before-and-after figures.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -18,6 +26,7 @@ phase_reps="${PHASE_REPS:-7}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_BENCH=ON \
       -DTARN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tarn tarn_bench >/dev/null
+build="$(cd "$build" && pwd)"  # the runs below work in other directories
 tarn="$build/tarn"
 driver="$build/bench/tarn_bench"
 
@@ -29,6 +38,7 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 gen() { python3 "$here/gen_grammar.py" --modules "$1" "$2"; }
+gen_sql() { python3 "$here/gen_sql.py" "$1" "$2"; }
 
 # The largest grammar of the family that stays within the tool's limits
 # (rules, items, states, gotos, table size): bisect on the number of modules.
@@ -58,29 +68,92 @@ for m in "${sizes[@]}"; do
     doubling+=("$f")
 done
 gen 26 "$work/m026.y"
-all=("$work"/m*.y)
+sql=()
+for f in 2 6 12 24 32 34; do
+    g="$work/s$(printf %03d "$f").y"
+    gen_sql "$f" "$g"
+    sql+=("$g")
+done
+all=("$work"/m*.y "${sql[@]}")
 
 echo "Largest grammar within the limits: $max modules ($(head -1 "$work/m$(printf %03d "$max").y"))"
 echo "One module more: $limit_msg"
 echo
 "$driver" tool -n "$reps" "$tarn" "${all[@]}"
 echo
+if [ -n "${BASELINE:-}" ]; then
+    echo "The baseline, $BASELINE (a grammar it cannot handle shows as failed):"
+    echo
+    "$driver" tool -n "$reps" "$BASELINE" "${all[@]}" || true
+    echo
+fi
 
 if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
-    echo "Instructions executed by tarn -v (valgrind, exact and repeatable):"
+    echo "Instructions executed by tarn -v and by its pack_table (valgrind, exact and"
+    echo "repeatable)${BASELINE:+, and by the baseline; - where the baseline fails}:"
     echo
-    printf '%-16s %16s\n' grammar instructions
+    # Total instructions of a run and those inside pack_table.
+    counts() {
+        local total packed
+        total="$(cd "$work" && valgrind --tool=cachegrind --cache-sim=no \
+                     --cachegrind-out-file=/dev/null "$1" -v "$2" 2>&1 >/dev/null |
+                 sed -n 's/.*I *refs: *\([0-9,]*\).*/\1/p' | tr -d ,)"
+        (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/count.out" \
+             --toggle-collect='pack_table()' "$1" -v "$2" >/dev/null 2>&1) ||
+            { echo "- -"; return; }
+        packed="$(sed -n 's/^summary: //p' "$work/count.out")"
+        echo "$total $packed"
+    }
+    if [ -n "${BASELINE:-}" ]; then
+        printf '%-16s %14s %14s | %14s %14s | %8s %8s\n' grammar instructions pack_table \
+            "base instr" "base pack" "ratio" "pack"
+    else
+        printf '%-16s %14s %14s\n' grammar instructions pack_table
+    fi
+    growth_rows="$work/pack-growth.txt"
+    : >"$growth_rows"
     for f in "${all[@]}"; do
-        n="$(cd "$work" && valgrind --tool=cachegrind --cache-sim=no \
-                 --cachegrind-out-file=/dev/null "$tarn" -v "$f" 2>&1 >/dev/null |
-             sed -n 's/.*I *refs: *\([0-9,]*\).*/\1/p' | tr -d ,)"
-        printf '%-16s %16s\n' "$(basename "$f")" "$n"
+        read -r n p <<<"$(counts "$tarn" "$f")"
+        case " ${sql[*]} " in
+        *" $f "*) echo "$(basename "$f") $(sed -n 's/^#define YYTABLESIZE //p' "$work/y.tab.c") $p" \
+                      >>"$growth_rows" ;;
+        esac
+        if [ -n "${BASELINE:-}" ]; then
+            read -r bn bp <<<"$(counts "$BASELINE" "$f")"
+            ratio() { [ "$2" = - ] && echo - || awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+            printf '%-16s %14s %14s | %14s %14s | %8s %8s\n' "$(basename "$f")" "$n" "$p" \
+                "$bn" "$bp" "$(ratio "$n" "$bn")" "$(ratio "$p" "$bp")"
+        else
+            printf '%-16s %14s %14s\n' "$(basename "$f")" "$n" "$p"
+        fi
     done
+    rm -f "$work"/count.out
     rm -f "$work"/y.tab.c "$work"/y.tab.h "$work"/y.output
+    echo
+    echo "Instructions of pack_table per doubling of the table (SQL-shaped grammars),"
+    echo "(n2/n1)^(1/log2(slots2/slots1)):"
+    echo
+    python3 - "$growth_rows" <<'PY'
+import math, sys
+rows = [line.split() for line in open(sys.argv[1])]
+print("%-16s %8s %14s %9s" % ("grammar", "slots", "pack_table", "growth"))
+for i, r in enumerate(rows):
+    g = ""
+    if i > 0:
+        a = rows[i - 1]
+        g = "%9.2f" % ((int(r[2]) / int(a[2])) ** (1 / math.log2(int(r[1]) / int(a[1]))))
+    print("%-16s %8s %14s %s" % (r[0], r[1], r[2], g))
+if len(rows) > 2:
+    a, b = rows[0], rows[-1]
+    print("%-16s %8s %14s %9.2f" % ("first to last", "", "",
+          (int(b[2]) / int(a[2])) ** (1 / math.log2(int(b[1]) / int(a[1])))))
+PY
     echo
 fi
 
 "$driver" phases -n "$phase_reps" -v "${doubling[@]}"
+echo
+"$driver" phases -n "$phase_reps" -v "${sql[@]}"
 
 # Instructions per phase: callgrind dumps its counts on entry to each phase
 # function, so every dump holds the cost of the phase before it.
@@ -92,7 +165,7 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     echo
     table="$work/phase-instructions.txt"
     : >"$table"
-    for f in "${doubling[@]}"; do
+    for f in "${doubling[@]}" "${sql[@]}"; do
         args=()
         for p in "${phases[@]}"; do args+=("--dump-before=$p()"); done
         (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \

@@ -292,7 +292,7 @@ struct PhaseRun {
     int nsteps;
     char step_name[MAXSTEPS][24];
     double step_ms[MAXSTEPS];
-    long nrules, nsyms, ntokens, nitems, nstates, ngotos;
+    long nrules, nsyms, ntokens, nitems, nstates, ngotos, table;
 };
 
 PhaseRun *current_run;
@@ -357,6 +357,7 @@ void step_hook(const char *step) {
     r.ntokens = ntokens;
     r.nitems = nitems;
     r.nstates = nstates;
+    r.table = high;
     if (write(fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(3);
     done(0);
 }
@@ -471,32 +472,41 @@ int phases_mode(int reps, bool verbose_flag, const std::vector<const char *> &gr
         printf("(The output step hook is absent: no times inside output.)\n");
     else
         printf("Columns in parentheses are steps inside output.\n");
-    printf("\n%-16s %6s %6s %6s %6s %6s", "grammar", "rules", "tokens", "items", "states",
-           "gotos");
+    printf("\n%-16s %6s %6s %6s %6s %6s %6s", "grammar", "rules", "tokens", "items", "states",
+           "gotos", "table");
     for (auto &c : cols) printf(" %12s", c.c_str());
     printf(" %9s\n", "total");
     for (auto &s : all) {
-        printf("%-16s %6ld %6ld %6ld %6ld %6ld", s.name.c_str(), s.counts.nrules,
-               s.counts.ntokens, s.counts.nitems, s.counts.nstates, s.counts.ngotos);
+        printf("%-16s %6ld %6ld %6ld %6ld %6ld %6ld", s.name.c_str(), s.counts.nrules,
+               s.counts.ntokens, s.counts.nitems, s.counts.nstates, s.counts.ngotos,
+               s.counts.table);
         for (int c = 0; c < ncols; ++c) printf(" %12.3f", s.ms[c]);
         printf(" %9.3f\n", s.total);
     }
 
-    printf("\nGrowth per doubling of the rules, (t2/t1)^(1/log2(rules2/rules1)):\n\n");
-    printf("%-16s %6s", "grammar", "rules");
-    for (auto &c : cols) printf(" %12s", c.c_str());
-    printf(" %9s\n", "total");
-    for (size_t i = 1; i < all.size(); ++i) {
-        const PhaseStats &a = all[i - 1], &b = all[i];
-        double doublings = std::log2(static_cast<double>(b.counts.nrules) / a.counts.nrules);
-        printf("%-16s %6ld", b.name.c_str(), b.counts.nrules);
-        auto growth = [&](double t1, double t2) {
-            if (doublings <= 0 || t1 <= 0 || t2 <= 0) return std::nan("");
-            return std::pow(t2 / t1, 1 / doublings);
+    // Growth from each grammar to the next, and from the first to the last,
+    // scaled to a doubling of the rules or of the packed table's slots.
+    auto print_growth = [&](const char *what, const char *label, auto size) {
+        printf("\nGrowth per doubling of the %s, (t2/t1)^(1/log2(%s2/%s1)):\n\n", what, label,
+               label);
+        printf("%-16s %6s", "grammar", label);
+        for (auto &c : cols) printf(" %12s", c.c_str());
+        printf(" %9s\n", "total");
+        auto row = [&](const PhaseStats &a, const PhaseStats &b, const std::string &name) {
+            double doublings = std::log2(static_cast<double>(size(b)) / size(a));
+            printf("%-16s %6ld", name.c_str(), size(b));
+            auto growth = [&](double t1, double t2) {
+                if (doublings <= 0 || t1 <= 0 || t2 <= 0) return std::nan("");
+                return std::pow(t2 / t1, 1 / doublings);
+            };
+            for (int c = 0; c < ncols; ++c) printf(" %12.2f", growth(a.ms[c], b.ms[c]));
+            printf(" %9.2f\n", growth(a.total, b.total));
         };
-        for (int c = 0; c < ncols; ++c) printf(" %12.2f", growth(a.ms[c], b.ms[c]));
-        printf(" %9.2f\n", growth(a.total, b.total));
-    }
+        for (size_t i = 1; i < all.size(); ++i) row(all[i - 1], all[i], all[i].name);
+        if (all.size() > 2) row(all.front(), all.back(), "first to last");
+    };
+    print_growth("rules", "rules", [](const PhaseStats &p) { return p.counts.nrules; });
+    print_growth("table", "slots", [](const PhaseStats &p) { return p.counts.table; });
 
     printf("\nPeak resident memory (KB) at the end of each phase:\n\n%-16s", "grammar");
     for (int p = 0; p < NPHASES; ++p) printf(" %12s", phase_names[p]);

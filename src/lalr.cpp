@@ -55,6 +55,20 @@ static short *VERTICES;
 static int top;
 static short **R;
 
+// to |= from over n words of a token set, two words at a time: the unions
+// of the lookahead sets are most of the work on a grammar with many tokens.
+static void or_words(unsigned *to, const unsigned *from, int n) {
+    int w = 0;
+    for (; w + 2 <= n; w += 2) {
+        unsigned long long a, b;
+        memcpy(&a, to + w, sizeof a);
+        memcpy(&b, from + w, sizeof b);
+        a |= b;
+        memcpy(to + w, &a, sizeof a);
+    }
+    if (w < n) to[w] |= from[w];
+}
+
 // ------------------------------------------------------------ per-state tables
 
 static void set_state_table() {
@@ -229,7 +243,7 @@ static void digraph(short **relation) {
                 if (INDEX[j] < INDEX[i]) INDEX[i] = INDEX[j];
                 unsigned *fp1 = F + i * tokensetsize;
                 unsigned *fp2 = F + j * tokensetsize;
-                for (int w = 0; w < tokensetsize; w++) fp1[w] |= fp2[w];
+                or_words(fp1, fp2, tokensetsize);
                 f.edge++;
                 continue;
             }
@@ -430,7 +444,7 @@ static void compute_lookaheads() {
     for (int i = 0; i < n; i++, rowp += tokensetsize) {
         for (shorts *sp = lookback[i]; sp != nullptr; sp = sp->next) {
             unsigned *fp = F + sp->value * tokensetsize;
-            for (int w = 0; w < tokensetsize; w++) rowp[w] |= fp[w];
+            or_words(rowp, fp, tokensetsize);
         }
     }
 

@@ -26,6 +26,9 @@ static short *shiftset;
 static short *redset;
 static core **state_set;
 static int nshifts;
+// One bit per symbol, all clear between states: the shift symbols of a wide
+// state are sorted through it.
+static unsigned long long *symbol_bits;
 
 // ------------------------------------------------------------ derivations
 
@@ -129,10 +132,14 @@ static void allocate_storage() {
     shiftset = static_cast<short *>(allocate(nsyms * sizeof(short)));
     redset = static_cast<short *>(allocate((nrules + 1) * sizeof(short)));
     state_set = static_cast<core **>(allocate(nitems * sizeof(core *)));
+    symbol_bits = static_cast<unsigned long long *>(
+        allocate((nsyms / 64 + 1) * sizeof(unsigned long long)));
 }
 
 static void free_storage() {
     free(shift_symbol);
+    free(symbol_bits);
+    symbol_bits = nullptr;
     free(redset);
     free(shiftset);
     free(kernel_base);
@@ -230,15 +237,34 @@ static int get_state(int symbol) {
     return sp->number;
 }
 
+// The successors are numbered in ascending order of their symbols, which
+// are distinct.  A few are sorted in place; the hundreds of keywords of a
+// state that expects an identifier go through the bit map, which costs a pass
+// over the words between the lowest and the highest of them.
 static void append_states() {
-    for (int i = 1; i < nshifts; i++) {
-        short symbol = shift_symbol[i];
-        int j = i;
-        while (j > 0 && shift_symbol[j - 1] > symbol) {
-            shift_symbol[j] = shift_symbol[j - 1];
-            j--;
+    if (nshifts <= 16) {
+        for (int i = 1; i < nshifts; i++) {
+            short symbol = shift_symbol[i];
+            int j = i;
+            while (j > 0 && shift_symbol[j - 1] > symbol) {
+                shift_symbol[j] = shift_symbol[j - 1];
+                j--;
+            }
+            shift_symbol[j] = symbol;
         }
-        shift_symbol[j] = symbol;
+    } else {
+        int low = nsyms, high = 0;
+        for (int i = 0; i < nshifts; i++) {
+            int symbol = shift_symbol[i];
+            symbol_bits[symbol >> 6] |= 1ull << (symbol & 63);
+            if (symbol < low) low = symbol;
+            if (symbol > high) high = symbol;
+        }
+        int n = 0;
+        for (int w = low >> 6; w <= high >> 6; w++)
+            for (unsigned long long bits = symbol_bits[w]; bits != 0; bits &= bits - 1)
+                shift_symbol[n++] = static_cast<short>(w * 64 + __builtin_ctzll(bits));
+        for (int w = low >> 6; w <= high >> 6; w++) symbol_bits[w] = 0;
     }
 
     for (int i = 0; i < nshifts; i++) shiftset[i] = static_cast<short>(get_state(shift_symbol[i]));

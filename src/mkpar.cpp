@@ -32,7 +32,7 @@ struct action_block {
 static action_block *action_blocks;
 static int actions_left;
 
-static action *new_action(int symbol, int number, int prec, int assoc, int code) {
+static action *new_action(int symbol, int number, int code) {
     if (actions_left == 0) {
         action_block *b = static_cast<action_block *>(allocate(sizeof(action_block)));
         b->next = action_blocks;
@@ -42,8 +42,6 @@ static action *new_action(int symbol, int number, int prec, int assoc, int code)
     action *a = &action_blocks->records[1024 - actions_left--];
     a->symbol = static_cast<short>(symbol);
     a->number = static_cast<short>(number);
-    a->prec = static_cast<short>(prec);
-    a->assoc = static_cast<char>(assoc);
     a->action_code = static_cast<char>(code);
     return a;
 }
@@ -58,7 +56,7 @@ static action *get_shifts(int stateno) {
         int k = sp->shift[i];
         int symbol = accessing_symbol[k];
         if (symbol >= start_symbol) continue;
-        action *a = new_action(symbol, k, symbol_prec[symbol], symbol_assoc[symbol], 1);
+        action *a = new_action(symbol, k, 1);
         a->next = actions;
         actions = a;
     }
@@ -82,7 +80,7 @@ static action *add_reduce(action *actions, int ruleno, int symbol) {
         prev = next;
         next = next->next;
     }
-    action *a = new_action(symbol, ruleno, rprec[ruleno], rassoc[ruleno], 2);
+    action *a = new_action(symbol, ruleno, 2);
     a->next = next;
     if (prev == nullptr) return a;
     prev->next = a;
@@ -126,64 +124,65 @@ static void find_final_state() {
 // against the preferred action `pref`.  The test for a shift looks only at the
 // code, so after a %nonassoc token removed both actions a further reduction is
 // still weighed against the removed shift and may become active.
-static void remove_conflicts() {
-    SRtotal = 0;
-    RRtotal = 0;
-    SRconflicts = static_cast<short *>(allocate(nstates * sizeof(short)));
-    RRconflicts = static_cast<short *>(allocate(nstates * sizeof(short)));
-    nonassoc_removed = static_cast<char *>(allocate(nstates));
-    for (int i = 0; i < nstates; i++) {
-        int SRcount = 0;
-        int RRcount = 0;
-        int symbol = -1;
-        action *pref = nullptr;
-        for (action *p = parser[i]; p != nullptr; p = p->next) {
-            if (p->symbol != symbol) {
-                pref = p;
-                symbol = p->symbol;
-            } else if (i == final_state && symbol == 0) {
-                SRcount++;
-                p->suppressed = 1;
-            } else if (pref->action_code == 1) {
-                if (pref->prec > 0 && p->prec > 0) {
-                    if (pref->prec < p->prec) {
-                        pref->suppressed = 2;
-                        pref = p;
-                    } else if (pref->prec > p->prec) {
-                        p->suppressed = 2;
-                    } else if (pref->assoc == ASSOC_LEFT) {
-                        pref->suppressed = 2;
-                        pref = p;
-                    } else if (pref->assoc == ASSOC_RIGHT) {
-                        p->suppressed = 2;
-                    } else {
-                        pref->suppressed = 2;
-                        p->suppressed = 2;
-                        nonassoc_removed[i] = 1;
-                    }
+static int prec_of(const action *a) {
+    return a->action_code == 1 ? symbol_prec[a->symbol] : rprec[a->number];
+}
+
+static int assoc_of(const action *a) {
+    return a->action_code == 1 ? symbol_assoc[a->symbol] : rassoc[a->number];
+}
+
+static void remove_conflicts(int i) {
+    int SRcount = 0;
+    int RRcount = 0;
+    int symbol = -1;
+    action *pref = nullptr;
+    for (action *p = parser[i]; p != nullptr; p = p->next) {
+        if (p->symbol != symbol) {
+            pref = p;
+            symbol = p->symbol;
+        } else if (i == final_state && symbol == 0) {
+            SRcount++;
+            p->suppressed = 1;
+        } else if (pref->action_code == 1) {
+            const int pref_prec = prec_of(pref), prec = prec_of(p);
+            if (pref_prec > 0 && prec > 0) {
+                if (pref_prec < prec) {
+                    pref->suppressed = 2;
+                    pref = p;
+                } else if (pref_prec > prec) {
+                    p->suppressed = 2;
+                } else if (assoc_of(pref) == ASSOC_LEFT) {
+                    pref->suppressed = 2;
+                    pref = p;
+                } else if (assoc_of(pref) == ASSOC_RIGHT) {
+                    p->suppressed = 2;
                 } else {
-                    SRcount++;
-                    p->suppressed = 1;
+                    pref->suppressed = 2;
+                    p->suppressed = 2;
+                    nonassoc_removed[i] = 1;
                 }
             } else {
-                RRcount++;
+                SRcount++;
                 p->suppressed = 1;
             }
+        } else {
+            RRcount++;
+            p->suppressed = 1;
         }
-        SRtotal += SRcount;
-        RRtotal += RRcount;
-        SRconflicts[i] = static_cast<short>(SRcount);
-        RRconflicts[i] = static_cast<short>(RRcount);
     }
+    SRtotal += SRcount;
+    RRtotal += RRcount;
+    SRconflicts[i] = static_cast<short>(SRcount);
+    RRconflicts[i] = static_cast<short>(RRcount);
+}
+
+static void mark_used_rules(int i) {
+    for (action *p = parser[i]; p != nullptr; p = p->next)
+        if (p->action_code == 2 && p->suppressed == 0) rules_used[p->number] = 1;
 }
 
 static void unused_rules() {
-    rules_used = static_cast<short *>(malloc(nrules * sizeof(short)));
-    if (rules_used == nullptr) no_space();
-    for (int i = 0; i < nrules; i++) rules_used[i] = 0;
-    for (int i = 0; i < nstates; i++)
-        for (action *p = parser[i]; p != nullptr; p = p->next)
-            if (p->action_code == 2 && p->suppressed == 0) rules_used[p->number] = 1;
     nunused = 0;
     for (int i = 3; i < nrules; i++)
         if (!rules_used[i]) nunused++;
@@ -235,19 +234,27 @@ static int sole_reduction(int stateno) {
     return count == 0 ? 0 : ruleno;
 }
 
-static void defreds() {
-    defred = static_cast<short *>(allocate(nstates * sizeof(short)));
-    for (int i = 0; i < nstates; i++) defred[i] = static_cast<short>(sole_reduction(i));
-}
-
+// Each state's list is resolved, its reductions counted as used and its
+// default reduction found right after it is built, while it is still in the
+// cache: a large grammar's lists run to megabytes.
 void make_parser() {
-    parser = static_cast<action **>(allocate(nstates * sizeof(action *)));
-    for (int i = 0; i < nstates; i++) parser[i] = parse_actions(i);
     find_final_state();
-    remove_conflicts();
+    parser = static_cast<action **>(allocate(nstates * sizeof(action *)));
+    SRtotal = 0;
+    RRtotal = 0;
+    SRconflicts = static_cast<short *>(allocate(nstates * sizeof(short)));
+    RRconflicts = static_cast<short *>(allocate(nstates * sizeof(short)));
+    nonassoc_removed = static_cast<char *>(allocate(nstates));
+    rules_used = static_cast<short *>(allocate(nrules * sizeof(short)));
+    defred = static_cast<short *>(allocate(nstates * sizeof(short)));
+    for (int i = 0; i < nstates; i++) {
+        parser[i] = parse_actions(i);
+        remove_conflicts(i);
+        mark_used_rules(i);
+        defred[i] = static_cast<short>(sole_reduction(i));
+    }
     unused_rules();
     total_conflicts();
-    defreds();
     free(nonassoc_removed);
     nonassoc_removed = nullptr;
 }

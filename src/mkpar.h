@@ -8,13 +8,15 @@
 
 #include "lalr.h"
 
+// One shift or reduction.  Its precedence and associativity are those of its
+// token (a shift) or its rule (a reduction), looked up where conflicts are
+// resolved: a large grammar has hundreds of thousands of actions, and a
+// record that fits in 16 bytes keeps their lists small.
 struct action {
     action *next;
     short symbol;
     short number;
-    short prec;
     char action_code;
-    char assoc;
     char suppressed;
 };
 

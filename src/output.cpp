@@ -19,12 +19,12 @@ int nvectors;
 short **froms;
 short **tos;
 short *tally;
-short *width;
+int *width;
 short *state_count;
 int *order;
 int nentries;
-short *base;
-short *pos;
+int *base;
+int *pos;
 int maxtable;
 short *table;
 short *check;
@@ -35,7 +35,8 @@ enum { SHIFT = 1, REDUCE = 2 };
 
 // Bases are given out at most once; this marks the ones in use so that the
 // first-fit search need not scan every earlier position.  A base lies in
-// (-32768, 32600), so an offset of 32768 keeps every index in range.
+// (-32768, maxtable): it is at least lowzero minus a key, and its vector's
+// smallest key lands below the capacity.  It is indexed from base_offset.
 static char *base_used;
 static const int base_offset = 32768;
 
@@ -197,8 +198,13 @@ static const char *table_storage() {
 
 static int table_values;
 
-static void table_begin(const char *name, int field_width, int first) {
-    fprintf(output_file, "%s const short %s[] = {%*d,", table_storage(), name, field_width, first);
+// `field_width` places the first value of a short table so that it ends in
+// column 72; an int table's header is two characters shorter, so its first
+// value gets two more to end in the same column.
+static void table_begin(const char *type, const char *name, int field_width, int first) {
+    if (strcmp(type, "int") == 0) field_width += 2;
+    fprintf(output_file, "%s const %s %s[] = {%*d,", table_storage(), type, name, field_width,
+            first);
     table_values = 1;
 }
 
@@ -243,8 +249,39 @@ static void table_end() {
     count_output_lines(2);
 }
 
-static void short_table(const char *name, int field_width, const short *values, int n) {
-    table_begin(name, field_width, values[0]);
+// The element type of each packed table as written, for the declarations of
+// a split run.  A table is `short` unless one of its values needs more than
+// 16 bits; only the base tables of a table past slot 32767 can.
+struct table_type_entry {
+    const char *name;
+    const char *type;
+};
+static table_type_entry packed_table_types[] = {
+    {"yysindex", "short"}, {"yyrindex", "short"}, {"yygindex", "short"},
+    {"yytable", "short"},  {"yycheck", "short"},
+};
+
+const char *packed_table_type(const char *name) {
+    for (const table_type_entry &e : packed_table_types)
+        if (strcmp(e.name, name) == 0) return e.type;
+    return "short";
+}
+
+template <typename T>
+static void packed_table(const char *name, int field_width, const T *values, int n) {
+    const char *type = "short";
+    // A base lies in (-32768, maxtable), so only a table that grew past slot
+    // 32767 can have a base that needs more than 16 bits.
+    if (sizeof(T) > sizeof(short) && maxtable > 32768) {
+        for (int i = 0; i < n; ++i)
+            if (values[i] < -32768 || values[i] > 32767) {
+                type = "int";
+                break;
+            }
+    }
+    for (table_type_entry &e : packed_table_types)
+        if (strcmp(e.name, name) == 0) e.type = type;
+    table_begin(type, name, field_width, values[0]);
     for (int i = 1; i < n; ++i) table_next(values[i]);
     table_end();
 }
@@ -272,17 +309,17 @@ void output_prefix() {
 }
 
 void output_rule_data() {
-    table_begin("yylhs", 42, symbol_value[start_symbol]);
+    table_begin("short", "yylhs", 42, symbol_value[start_symbol]);
     for (int r = 3; r < nrules; ++r) table_next(symbol_value[rlhs[r]]);
     table_end();
 
-    table_begin("yylen", 42, 2);
+    table_begin("short", "yylen", 42, 2);
     for (int r = 3; r < nrules; ++r) table_next(rrhs[r + 1] - rrhs[r] - 1);
     table_end();
 }
 
 void output_yydefred() {
-    table_begin("yydefred", 39, defred[0] ? defred[0] - 2 : 0);
+    table_begin("short", "yydefred", 39, defred[0] ? defred[0] - 2 : 0);
     for (int s = 1; s < nstates; ++s) table_next(defred[s] ? defred[s] - 2 : 0);
     table_end();
 }
@@ -340,7 +377,7 @@ void token_actions() {
                     *r++ = static_cast<short>(key);
                     *t++ = static_cast<short>(half == 0 ? entry : entry - 2);
                 }
-                width[slot] = static_cast<short>(max - min + 1);
+                width[slot] = max - min + 1;
             }
             for (int k = 0; k < n; ++k) actionrow[half * ntokens + syms[k]] = 0;
         }
@@ -389,13 +426,13 @@ void save_column(int symbol, int default_state) {
         *tp++ = to_state[i];
     }
     tally[slot] = static_cast<short>(count);
-    width[slot] = static_cast<short>(sp[-1] - froms[slot][0] + 1);
+    width[slot] = sp[-1] - froms[slot][0] + 1;
 }
 
 void goto_actions() {
     state_count = static_cast<short *>(allocate(nstates * sizeof(short)));
     int k = default_goto(start_symbol + 1);
-    table_begin("yydgoto", 40, k);
+    table_begin("short", "yydgoto", 40, k);
     save_column(start_symbol + 1, k);
     for (int i = start_symbol + 2; i < nsyms; ++i) {
         k = default_goto(i);
@@ -470,28 +507,59 @@ int matching_vector(int vector) {
     return -1;
 }
 
+// Occupied slots of `table` and `check`, one bit each, so that the first-fit
+// search can test 64 candidate bases at once.  The search reads the map only
+// below the capacity, plus one word past it.
+typedef unsigned long long word64;
+static word64 *slot_bits;
+
+static int slot_words(int capacity) {
+    return capacity / 64 + 2;
+}
+
+// The capacity stays below this, so that a slot index, a base plus a key and
+// the capacity doubled all fit in an int.  Memory runs out long before.
+static const int max_capacity = 1 << 30;
+
+// Up to 32600 slots the tables grow in steps of 200, the packer's historical
+// rule, so every table that fits there keeps its capacity; past that the
+// capacity doubles, so that growth copies each slot a bounded number of times.
+static int next_capacity(int capacity) {
+    if (capacity < 32600) return capacity + 200;
+    return capacity <= max_capacity / 2 ? 2 * capacity : max_capacity;
+}
+
+template <typename T>
+static T *resized(T *p, size_t old_count, size_t new_count, T fill) {
+    p = static_cast<T *>(realloc(p, new_count * sizeof(T)));
+    if (p == nullptr) no_space();
+    for (size_t i = old_count; i < new_count; ++i) p[i] = fill;
+    return p;
+}
+
+// The slots that base_used and slot_bits cover, at least the capacity.  They
+// start out covering every table the steps of 200 reach and then double on
+// their own, so that the small steps of the table never copy them.
+static int map_capacity;
+
 static void grow_table(int loc) {
-    if (loc > 32499) fatal("maximum table size exceeded");
+    if (loc >= max_capacity) fatal("maximum table size exceeded");
     int newmax = maxtable;
     do {
-        newmax += 200;
+        newmax = next_capacity(newmax);
     } while (newmax <= loc);
-    table = static_cast<short *>(realloc(table, newmax * sizeof(short)));
-    check = static_cast<short *>(realloc(check, newmax * sizeof(short)));
-    if (table == nullptr || check == nullptr) no_space();
-    for (int i = maxtable; i < newmax; ++i) {
-        table[i] = 0;
-        check[i] = -1;
+    table = resized<short>(table, maxtable, newmax, 0);
+    check = resized<short>(check, maxtable, newmax, -1);
+    if (newmax > map_capacity) {
+        int cover = map_capacity <= max_capacity / 2 ? 2 * map_capacity : max_capacity;
+        if (cover < newmax) cover = newmax;
+        base_used = resized<char>(base_used, static_cast<size_t>(map_capacity) + base_offset,
+                                  static_cast<size_t>(cover) + base_offset, 0);
+        slot_bits = resized<word64>(slot_bits, slot_words(map_capacity), slot_words(cover), 0);
+        map_capacity = cover;
     }
     maxtable = newmax;
 }
-
-// Occupied slots of `table` and `check`, one bit each, so that the first-fit
-// search can test 64 candidate bases at once.  The search reads the map only
-// below the capacity (at most 32600 slots), plus one word past it.
-typedef unsigned long long word64;
-static word64 *slot_bits;
-static const int slot_words = 32768 / 64 + 4;
 
 static void set_bit(word64 *bits, int i) {
     bits[i >> 6] |= 1ull << (i & 63);
@@ -584,16 +652,17 @@ int pack_vector(int vector) {
 }
 
 void pack_table() {
-    base = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    pos = static_cast<short *>(allocate(nentries * sizeof(short)));
+    base = static_cast<int *>(allocate(nvectors * sizeof(int)));
+    pos = static_cast<int *>(allocate(nentries * sizeof(int)));
     maxtable = 1000;
     table = static_cast<short *>(allocate(maxtable * sizeof(short)));
     check = static_cast<short *>(allocate(maxtable * sizeof(short)));
     for (int i = 0; i < maxtable; ++i) check[i] = -1;
     lowzero = 0;
     high = 0;
-    base_used = static_cast<char *>(allocate(2 * base_offset));
-    slot_bits = static_cast<word64 *>(allocate(slot_words * sizeof(word64)));
+    map_capacity = 32768;
+    base_used = static_cast<char *>(allocate(map_capacity + base_offset));
+    slot_bits = static_cast<word64 *>(allocate(slot_words(map_capacity) * sizeof(word64)));
 
     match_buckets = 2 * nentries + 1;
     match_bucket = static_cast<int *>(allocate(match_buckets * sizeof(int)));
@@ -610,8 +679,8 @@ void pack_table() {
         unsigned bucket = vector_hash(order[p]) % match_buckets;
         match_next[p] = match_bucket[bucket];
         match_bucket[bucket] = p;
-        pos[p] = static_cast<short>(place);
-        base[order[p]] = static_cast<short>(place);
+        pos[p] = place;
+        base[order[p]] = place;
         base_used[place + base_offset] = 1;
         if (t < 0) {
             unsigned kb = keys_hash(froms[order[p]], tally[order[p]]) % keys_buckets;
@@ -642,9 +711,9 @@ void pack_table() {
 }
 
 void output_base() {
-    short_table("yysindex", 39, base, nstates);
-    short_table("yyrindex", 39, base + nstates, nstates);
-    short_table("yygindex", 39, base + 2 * nstates, nvars - 1);
+    packed_table("yysindex", 39, base, nstates);
+    packed_table("yyrindex", 39, base + nstates, nstates);
+    packed_table("yygindex", 39, base + 2 * nstates, nvars - 1);
     free(base);
     base = nullptr;
 }
@@ -652,13 +721,13 @@ void output_base() {
 void output_table() {
     fprintf(code_file, "#define YYTABLESIZE %d\n", high);
     ++outline;
-    short_table("yytable", 40, table, high + 1);
+    packed_table("yytable", 40, table, high + 1);
     free(table);
     table = nullptr;
 }
 
 void output_check() {
-    short_table("yycheck", 40, check, high + 1);
+    packed_table("yycheck", 40, check, high + 1);
     free(check);
     check = nullptr;
 }
@@ -688,17 +757,18 @@ static int symbol_code(int symbol, int max_token) {
 }
 
 // yystos[state]: the code of the symbol that enters the state, kept from the
-// accessing-symbol table before it is released.
-static short *state_symbols;
+// accessing-symbol table before it is released.  A nonterminal's code lies
+// above the highest token code, so with token codes near 32767 it needs more
+// than 16 bits.
+static int *state_symbols;
 
 static void save_state_symbols() {
     free(state_symbols);
     state_symbols = nullptr;
     if (destructor_groups.empty()) return;
     const int max = max_token_value();
-    state_symbols = static_cast<short *>(allocate(nstates * sizeof(short)));
-    for (int i = 0; i < nstates; ++i)
-        state_symbols[i] = static_cast<short>(symbol_code(accessing_symbol[i], max));
+    state_symbols = static_cast<int *>(allocate(nstates * sizeof(int)));
+    for (int i = 0; i < nstates; ++i) state_symbols[i] = symbol_code(accessing_symbol[i], max);
 }
 
 void output_actions() {
@@ -706,7 +776,7 @@ void output_actions() {
     froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
 
     step("token_actions");
     token_actions();
@@ -907,7 +977,9 @@ void output_defines() {
 void output_runtime() {
     if (locations_used) write_section(location_defaults);
     if (state_symbols == nullptr) return;
-    fputs("static const short yystos[] = {", code_file);
+    const bool wide = std::any_of(state_symbols, state_symbols + nstates,
+                                  [](int code) { return code > 32767; });
+    fprintf(code_file, "static const %s yystos[] = {", wide ? "int" : "short");
     for (int i = 0; i < nstates; ++i) {
         if (i % 10 == 0) {
             putc('\n', code_file);
@@ -1089,6 +1161,25 @@ void output_debug() {
 
 // ---------------------------------------------------------------- sequence
 
+// The `tables` section of a split run, with each packed table declared with
+// the element type its definition in the table file has.
+void output_table_declarations() {
+    static const char prefix[] = "extern const short ";
+    const size_t prefix_len = sizeof prefix - 1;
+    for (int i = 0; tables[i] != nullptr; ++i) {
+        const char *text = tables[i];
+        if (strncmp(text, prefix, prefix_len) != 0) {
+            write_section_line(text);
+            continue;
+        }
+        std::string name(text + prefix_len, strcspn(text + prefix_len, "["));
+        std::string declaration =
+            std::string("extern const ") + packed_table_type(name.c_str()) + " " + name + "[];";
+        write_section_line(declaration.c_str());
+    }
+}
+
+
 void output() {
     free_itemsets();
     free_shifts();
@@ -1103,7 +1194,7 @@ void output() {
     output_debug();
     output_stype();
     output_runtime();
-    if (rflag) write_section(tables);
+    if (rflag) output_table_declarations();
     write_section(header);
     output_trailing_text();
     write_section(body);

@@ -30,6 +30,9 @@ void output_destructors();
 void output_trailing_text();
 void output_semantic_actions();
 int is_C_identifier(const char *name);
+// The element type ("short" or "int") output_actions chose for a packed table.
+const char *packed_table_type(const char *name);
+void output_table_declarations();
 
 // The table packer.  Vector slots: 0 .. nstates-1 shift rows, nstates ..
 // 2*nstates-1 reduce rows, then one goto column per nonterminal value.
@@ -37,12 +40,12 @@ extern int nvectors;
 extern short **froms;
 extern short **tos;
 extern short *tally;
-extern short *width;
+extern int *width;
 extern short *state_count;
 extern int *order;
 extern int nentries;
-extern short *base;
-extern short *pos;
+extern int *base;
+extern int *pos;
 extern int maxtable;
 extern short *table;
 extern short *check;

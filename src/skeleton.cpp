@@ -407,14 +407,16 @@ static void write_marked_line(const char *text) {
     putc('\n', code_file);
 }
 
-void write_section(const char *const section[]) {
-    for (int i = 0; section[i] != nullptr; ++i) {
-        if (section[i][0] == '@') {
-            write_marked_line(section[i]);
-            continue;
-        }
-        ++outline;
-        fputs(section[i], code_file);
-        putc('\n', code_file);
+void write_section_line(const char *text) {
+    if (text[0] == '@') {
+        write_marked_line(text);
+        return;
     }
+    ++outline;
+    fputs(text, code_file);
+    putc('\n', code_file);
+}
+
+void write_section(const char *const section[]) {
+    for (int i = 0; section[i] != nullptr; ++i) write_section_line(section[i]);
 }

@@ -12,5 +12,7 @@ extern const char *const trailer[];
 extern const char *const location_defaults[];
 
 void write_section(const char *const section[]);
+// One line of a section, counted in outline like the lines write_section writes.
+void write_section_line(const char *text);
 
 #endif

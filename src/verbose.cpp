@@ -42,16 +42,35 @@ static void put_text(const char *s) {
     out_len += n;
 }
 
+// Numbers are most of the report's lines: converted two digits at a time
+// straight into the buffer.
+static const char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 static void put_number(int n) {
-    char digits[16];
-    int len = 0;
+    if (sizeof out_buf - out_len < 12) flush_out();
+    char *out = out_buf + out_len;
     unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
-    do {
-        digits[len++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (n < 0) put_char('-');
-    while (len > 0) put_char(digits[--len]);
+    if (n < 0) *out++ = '-';
+    int len = 1;
+    for (unsigned v = u; v >= 10; v /= 10) ++len;
+    char *p = out + len;
+    out_len = static_cast<size_t>(p - out_buf);
+    while (u >= 100) {
+        unsigned pair = u % 100;
+        u /= 100;
+        p -= 2;
+        p[0] = digit_pairs[2 * pair];
+        p[1] = digit_pairs[2 * pair + 1];
+    }
+    if (u >= 10) {
+        p[-2] = digit_pairs[2 * u];
+        p[-1] = digit_pairs[2 * u + 1];
+    } else {
+        p[-1] = static_cast<char>('0' + u);
+    }
 }
 
 // For the rarer lines.
@@ -164,7 +183,7 @@ static void print_nulls(int state) {
 
 static void print_shifts(action *p) {
     bool any = false;
-    for (action *q = p; q != nullptr; q = q->next)
+    for (action *q = p; q != nullptr && !any; q = q->next)
         if (q->action_code == 1 && q->suppressed < 2) any = true;
     if (!any) return;
     for (; p != nullptr; p = p->next)
@@ -174,7 +193,7 @@ static void print_shifts(action *p) {
 
 static void print_reductions(action *p, int defred) {
     bool any = false;
-    for (action *q = p; q != nullptr; q = q->next)
+    for (action *q = p; q != nullptr && !any; q = q->next)
         if (q->action_code == 2 && q->suppressed < 2) any = true;
     if (!any) {
         put_format("\t.  error\n");

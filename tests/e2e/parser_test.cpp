@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tarn_test.h"
+#include "wide_grammar.h"
 
 using namespace tarn_test;
 
@@ -1055,6 +1056,22 @@ const char *const strict_grammar_without_actions =
     "int yylex() { return 0; }\n"
     "void yyerror(const char *) {}\n";
 
+// A grammar whose packed table passes slot 32767, so that its base tables
+// are int arrays: 260 statement kinds that each expect one of 90 keywords.
+const std::string wide_tables_grammar = wide_grammar::text(
+    wide_grammar::make(90, 260),
+    "#include <stdio.h>\n#define YYSTYPE int\nint yylex();\nvoid yyerror(const char *message);\n"
+    "void R(int);\n",
+    "");
+
+// The same with locations, a destructor and a parse parameter, whose
+// runtime must build beside the int tables.
+const std::string wide_tables_runtime_grammar = wide_grammar::text(
+    wide_grammar::make(90, 260),
+    "#include <stdio.h>\n#define YYSTYPE int\nint yylex();\nvoid R(int);\n",
+    "void yyerror(const YYLTYPE &where, int *total, const char *message);\n",
+    "%locations\n%destructor { *total += $$ + @$.first_line; } <>\n%parse-param { int *total }\n");
+
 const char *const strict_flags = "-Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion";
 
 // The language versions a compiler is tried at; the newest is spelled by its
@@ -1078,6 +1095,7 @@ struct StrictCase {
     std::vector<std::string> tarn_args;  // besides the grammar
     std::vector<std::string> files;      // each compiled on its own
     bool every_standard;                 // else only the oldest and the newest
+    const char *table_file_text = "";    // a line the table file must hold
 };
 
 void PrintTo(const StrictCase &c, std::ostream *os) { *os << c.name; }
@@ -1090,6 +1108,10 @@ const std::vector<StrictCase> strict_cases = {
     {"split_prefix_traced", strict_grammar, {"-r", "-p", "xx", "-t"}, {"y.tab.c", "y.code.c"},
      true},
     {"without_actions", strict_grammar_without_actions, {}, {"y.tab.c"}, false},
+    {"wide_tables_split_traced", wide_tables_grammar.c_str(), {"-r", "-t"}, {"y.tab.c", "y.code.c"},
+     false, "extern const int yysindex[] = {"},
+    {"wide_tables_runtime_split_traced", wide_tables_runtime_grammar.c_str(), {"-r", "-t"},
+     {"y.tab.c", "y.code.c"}, false, "extern const int yysindex[] = {"},
 };
 
 using StrictParam = std::tuple<StrictCase, std::string>;
@@ -1104,6 +1126,7 @@ TEST_P(StrictWarnings, CompileWithoutADiagnostic) {
     std::vector<std::string> args = c.tarn_args;
     args.push_back("gram.y");
     ASSERT_NO_FATAL_FAILURE(generate(dir, args));
+    EXPECT_NE(read_file(dir / "y.tab.c").find(c.table_file_text), std::string::npos);
 
     // Tracing both ways: by the generated default and by the other value.
     const bool traced = std::find(args.begin(), args.end(), "-t") != args.end();

@@ -271,6 +271,54 @@ TEST(DestructorChoice, OwnThenTagThenDefault) {
     check_runs(dir, "parser", choice_cases, cxx);
 }
 
+// A nonterminal's code in the destructor dispatch lies above the highest
+// token code: with a token of code 32700, the hundredth nonterminal's code
+// passes 32767, and the state table of symbols must hold it without
+// wrapping, or recovery pops the value without its destructor.
+std::string high_codes_grammar() {
+    std::string g =
+        "%{\n#include <stdio.h>\n#define YYSTYPE int\nstatic int yylex();\n"
+        "static void yyerror(const char *m) { printf(\"%s\\n\", m); }\n%}\n"
+        "%token BIG 32700\n";
+    const int n = 120;
+    for (int i = 0; i < n; ++i) g += "%token T" + std::to_string(i) + "\n";
+    g += "%destructor { printf(\"drop %d\\n\", $$); }";
+    for (int i = 0; i < n; ++i) g += " n" + std::to_string(i);
+    g += "\n%%\n"
+         "list : | list item | list error ';' ;\nitem : BIG";
+    for (int i = 0; i < n; ++i) g += "\n  | n" + std::to_string(i) + " ';'";
+    g += " ;\n";
+    for (int i = 0; i < n; ++i)
+        g += "n" + std::to_string(i) + " : T" + std::to_string(i) + " { $$ = " +
+             std::to_string(i) + "; } ;\n";
+    g += "%%\nstatic const int tokens[] = {T110, 'x', ';', T5, 0, T119, 0};\n"
+         "static int at;\n"
+         "static int yylex() { return tokens[at++]; }\n"
+         "int main() {\n"
+         "    for (int parse = 0; parse < 2; ++parse) {\n"
+         "        yyParser p;\n"
+         "        printf(\"result %d\\n\", p.yyparse());\n"
+         "    }\n"
+         "}\n";
+    return g;
+}
+
+TEST(DestructorChoice, NonterminalCodesPastSixteenBits) {
+    const std::string cxx = compilers().front();
+    TempDir dir;
+    write_file(dir / "high.y", high_codes_grammar());
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"high.y"}));
+    EXPECT_NE(read_file(dir / "y.tab.c").find("static const int yystos[] = {"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Wconversion " +
+                                             sanitizers(cxx) + " -I. -o parser -x c++ y.tab.c"));
+    // n110 waits for its ';' when 'x' comes: recovery pops it.  The end
+    // comes while n5 waits, within three tokens of that error (no message):
+    // n5 is popped and the parse gives up; so does the second at n119.
+    check_runs(dir, "parser", {{"", "syntax error\ndrop 110\ndrop 5\nresult 1\n"
+                                    "syntax error\ndrop 119\nresult 1\n"}},
+               cxx);
+}
+
 // ---------------------------------------------------------------------------
 // Context objects (sum.y, sum_main.cpp): three parses, each halfway through
 // when the next one starts, keep their totals apart and report their errors

@@ -14,7 +14,7 @@ namespace {
 void set_slots(int n) {
     nvectors = n;
     tally = static_cast<short *>(allocate(n * sizeof(short)));
-    width = static_cast<short *>(allocate(n * sizeof(short)));
+    width = static_cast<int *>(allocate(n * sizeof(int)));
     tally[n - 1] = 1;
     width[n - 1] = 1;
 }
@@ -28,7 +28,8 @@ TEST(VectorSlots, NumbersBeyond16BitsAreKept) {
     free(tally);
     free(width);
     order = nullptr;
-    tally = width = nullptr;
+    tally = nullptr;
+    width = nullptr;
     nvectors = 0;
     nentries = 0;
 }

@@ -185,7 +185,8 @@ void clear_packer() {
                     static_cast<void *>(table), static_cast<void *>(check)})
         free(p);
     froms = tos = nullptr;
-    tally = width = base = table = check = nullptr;
+    tally = table = check = nullptr;
+    width = base = nullptr;
     order = nullptr;
 }
 
@@ -198,7 +199,7 @@ void set_vectors(int states, int vars, const std::vector<Vec> &vecs) {
     froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
     for (const auto &v : vecs) {
         int n = static_cast<int>(v.keys.size());
         froms[v.slot] = static_cast<short *>(allocate(n * sizeof(short)));
@@ -211,7 +212,7 @@ void set_vectors(int states, int vars, const std::vector<Vec> &vecs) {
             hi = std::max(hi, k);
         }
         tally[v.slot] = static_cast<short>(n);
-        width[v.slot] = static_cast<short>(hi - lo + 1);
+        width[v.slot] = hi - lo + 1;
     }
 }
 
@@ -223,7 +224,8 @@ struct PackCase {
     int states, vars;
     std::vector<Vec> vecs;
     std::vector<int> order;
-    std::vector<short> base, table, check;
+    std::vector<int> base;
+    std::vector<short> table, check;
 };
 
 const PackCase kPackCases[] = {
@@ -311,9 +313,13 @@ struct GrowCase {
     int capacity;
 };
 
-TEST(Pack, TablesGrowInStepsOf200) {
+// Up to 32600 slots the tables grow in steps of 200; past that the capacity
+// doubles.
+TEST(Pack, TablesGrowInStepsOf200ThenDouble) {
     // The vector {0, k} lands at base 1, so slot k + 1 is the highest probed.
-    const GrowCase cases[] = {{998, 1000}, {999, 1200}, {1198, 1200}, {1449, 1600}, {32498, 32600}};
+    const GrowCase cases[] = {{998, 1000},    {999, 1200},    {1198, 1200},
+                              {1449, 1600},   {32498, 32600}, {32499, 32600},
+                              {32598, 32600}, {32599, 65200}, {32767, 65200}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.far_key);
         set_vectors(1, 1, {{0, {0, c.far_key}, {4, 5}}});
@@ -333,15 +339,6 @@ TEST(Pack, TablesGrowInStepsOf200) {
     clear_packer();
 }
 
-TEST(Pack, SlotBeyondTheLimitIsFatal) {
-    EXPECT_EXIT(
-        {
-            set_vectors(1, 1, {{0, {0, 32499}, {4, 5}}});
-            sort_actions();
-            pack_table();
-        },
-        testing::ExitedWithCode(2), "tarn: f - maximum table size exceeded");
-}
 
 struct DefaultGotoCase {
     std::vector<short> targets;

@@ -1,11 +1,11 @@
 // The table packer checked against a slow, plain construction written
 // straight from the algorithm: insertion into the packing order, a walk back
 // for an equal vector, first fit trying every candidate base one by one with
-// the table growing in steps of 200, the state vectors built from a full
-// scratch row and the default goto from a count over every state.  Both must
-// give the same order, bases, table, check, capacity and lowzero, and end at
-// the size limit in the same cases: on random vector sets and on the vectors
-// of real grammars.
+// the table growing in steps of 200 up to 32600 slots and doubling past that,
+// the state vectors built from a full scratch row and the default goto from a
+// count over every state.  Both must give the same order, bases, table,
+// check, capacity and lowzero: on random vector sets and on the vectors of
+// real grammars, within 16-bit slot numbers and well past them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,6 +26,7 @@
 #include "output.h"
 #include "reader.h"
 #include "tarn_test.h"
+#include "wide_grammar.h"
 
 using automaton_test::ChildResult;
 using automaton_test::in_child;
@@ -46,14 +47,12 @@ struct VectorSet {
 };
 
 struct Packed {
-    bool fatal = false;
     std::vector<int> order, base, table, check;
     int high = 0, maxtable = 0, lowzero = 0;
 };
 
 std::string text(const Packed &p) {
     std::ostringstream o;
-    if (p.fatal) return "fatal\n";
     auto list = [&](const char *name, const std::vector<int> &v) {
         o << name;
         for (int x : v) o << ' ' << x;
@@ -68,8 +67,6 @@ std::string text(const Packed &p) {
 }
 
 // ------------------------------------------------------------ the slow method
-
-struct SlowFatal {};
 
 struct SlowPacker {
     const VectorSet &v;
@@ -101,9 +98,8 @@ struct SlowPacker {
     }
 
     void grow(int loc) {
-        if (loc > 32499) throw SlowFatal();
         int newmax = maxtable;
-        while (newmax <= loc) newmax += 200;
+        while (newmax <= loc) newmax = newmax < 32600 ? newmax + 200 : 2 * newmax;
         table.resize(newmax, 0);
         check.resize(newmax, -1);
         maxtable = newmax;
@@ -143,16 +139,11 @@ struct SlowPacker {
         base.assign(v.nvectors(), 0);
         table.assign(maxtable, 0);
         check.assign(maxtable, -1);
-        try {
-            for (int p = 0; p < static_cast<int>(order.size()); ++p) {
-                int t = matching_vector(p);
-                int place = t >= 0 ? base[t] : pack_vector(p);
-                pos.push_back(place);
-                base[order[p]] = place;
-            }
-        } catch (SlowFatal &) {
-            out.fatal = true;
-            return out;
+        for (int p = 0; p < static_cast<int>(order.size()); ++p) {
+            int t = matching_vector(p);
+            int place = t >= 0 ? base[t] : pack_vector(p);
+            pos.push_back(place);
+            base[order[p]] = place;
         }
         out.order = order;
         // The last slot (the accept symbol's column) is never filled.
@@ -176,10 +167,10 @@ void install_vectors(const VectorSet &v) {
     froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
     for (int i = 0; i < nvectors; ++i) {
         tally[i] = static_cast<short>(v.tally[i]);
-        width[i] = static_cast<short>(v.width[i]);
+        width[i] = v.width[i];
         if (v.froms[i].empty()) continue;
         size_t n = v.froms[i].size() * sizeof(short);
         froms[i] = static_cast<short *>(allocate(n));
@@ -233,14 +224,20 @@ struct Shape {
     int max_entries;    // entries per vector
     int copy_percent;   // chance that a vector repeats an earlier one
     int fill_percent;   // chance that a slot has a vector
+    int run;            // > 0: the keys of a vector are runs of this many values
+    int rounds;         // vector sets tried
 };
 
 const Shape kShapes[] = {
-    {"small", 40, 12, 300, 30, 6, 30, 60},
-    {"dense_copies", 60, 10, 60, 12, 4, 70, 80},
-    {"wide_values", 40, 10, 4000, 40, 5, 20, 50},
-    {"near_the_limit", 60, 8, 32767, 60, 3, 20, 70},
-    {"long_rows", 30, 6, 600, 200, 120, 30, 70},
+    {"small", 40, 12, 300, 30, 6, 30, 60, 0, 60},
+    {"dense_copies", 60, 10, 60, 12, 4, 70, 80, 0, 60},
+    {"wide_values", 40, 10, 4000, 40, 5, 20, 50, 0, 60},
+    {"past_16_bit_keys", 60, 8, 32767, 60, 3, 20, 70, 0, 60},
+    {"long_rows", 30, 6, 600, 200, 120, 30, 70, 0, 60},
+    // Rows of runs of adjacent token values, like the keyword lists of a
+    // large grammar: every row needs slots of its own, and the table passes
+    // 65,536 slots.
+    {"keyword_runs", 100, 10, 1200, 1200, 6, 10, 90, 60, 12},
 };
 
 VectorSet random_set(const Shape &s, std::mt19937 &rng) {
@@ -298,7 +295,11 @@ VectorSet random_set(const Shape &s, std::mt19937 &rng) {
             }
         } else {
             std::set<int> toks;
-            for (int k = 0; k < n; ++k) toks.insert(pick(0, ntok - 1));
+            for (int k = 0; k < n; ++k) {
+                int first = pick(0, ntok - 1);
+                for (int r = 0; r < std::max(1, s.run) && first + r < ntok; ++r)
+                    toks.insert(first + r);
+            }
             for (int t : toks) {
                 v.froms[slot].push_back(value[t]);
                 v.tos[slot].push_back(static_cast<short>(pick(0, 5)));
@@ -310,13 +311,15 @@ VectorSet random_set(const Shape &s, std::mt19937 &rng) {
     return v;
 }
 
+void PrintTo(const Shape &s, std::ostream *os) { *os << s.name; }
+
 class RandomVectors : public testing::TestWithParam<Shape> {};
 
 TEST_P(RandomVectors, PackedLikeThePlainMethod) {
     const Shape &s = GetParam();
     std::mt19937 rng(20240611u + static_cast<unsigned>(s.max_value));
-    int fatal_runs = 0, grown_runs = 0;
-    for (int round = 0; round < 60; ++round) {
+    int grown_runs = 0, past_16_bits = 0;
+    for (int round = 0; round < s.rounds; ++round) {
         VectorSet v = random_set(s, rng);
         Packed want = SlowPacker(v).run();
         ChildResult got = in_child([&] {
@@ -325,23 +328,15 @@ TEST_P(RandomVectors, PackedLikeThePlainMethod) {
             return text(tool_pack());
         });
         SCOPED_TRACE("round " + std::to_string(round));
-        if (want.fatal) {
-            ++fatal_runs;
-            EXPECT_EQ(got.status, 2) << got.out;
-            EXPECT_NE(got.err.find("tarn: f - maximum table size exceeded"), std::string::npos)
-                << got.err;
-        } else {
-            if (want.maxtable > 1000) ++grown_runs;
-            ASSERT_EQ(got.status, 0) << got.err;
-            ASSERT_EQ(got.out, text(want));
-        }
+        if (want.maxtable > 1000) ++grown_runs;
+        if (want.high > 65536) ++past_16_bits;
+        ASSERT_EQ(got.status, 0) << got.err;
+        ASSERT_EQ(got.out, text(want));
     }
-    // The shapes are meant to reach growth and the limit; say when they stop
-    // doing so rather than pass on easy sets.
-    if (std::string(s.name) == "near_the_limit") {
-        EXPECT_GT(fatal_runs, 0);
-        EXPECT_GT(grown_runs, 0);
-    }
+    // The shapes are meant to reach growth and the old size limit; say when
+    // they stop doing so rather than pass on easy sets.
+    if (std::string(s.name) == "past_16_bit_keys") EXPECT_GT(grown_runs, 0);
+    if (std::string(s.name) == "keyword_runs") EXPECT_GT(past_16_bits, 0);
     if (std::string(s.name) == "wide_values") EXPECT_GT(grown_runs, 0);
 }
 
@@ -349,11 +344,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RandomVectors, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape> &i) { return i.param.name; });
 
 // Many vectors with the same two keys and different entries: each must move
-// one base further.  Once the table has grown to 32600 slots the slots up to
-// 32599 are used without the limit test; the vector that would need slot
-// 32600 ends the run, as with a plain search, and one fewer fits exactly.
-TEST(SameKeys, EachTakesTheNextBaseUpToTheLimit) {
-    for (int count : {199, 200}) {
+// one base further.  The 200th needs slot 32600, one past the capacity the
+// steps of 200 reach, and the table doubles from there.
+TEST(SameKeys, EachTakesTheNextBase) {
+    struct Case {
+        int count, maxtable;
+    };
+    for (Case c : {Case{199, 32600}, Case{200, 65200}, Case{400, 65200}}) {
+        int count = c.count;
         SCOPED_TRACE(count);
         VectorSet v;
         v.nstates = count;
@@ -368,21 +366,15 @@ TEST(SameKeys, EachTakesTheNextBaseUpToTheLimit) {
             set_width(v, s);
         }
         Packed want = SlowPacker(v).run();
-        ASSERT_EQ(want.fatal, count == 200);
         ChildResult got = in_child([&] {
             myname = "tarn";
             install_vectors(v);
             return text(tool_pack());
         });
-        if (want.fatal) {
-            EXPECT_EQ(got.status, 2);
-            EXPECT_NE(got.err.find("maximum table size exceeded"), std::string::npos) << got.err;
-        } else {
-            ASSERT_EQ(got.status, 0) << got.err;
-            EXPECT_EQ(got.out, text(want));
-            EXPECT_EQ(want.high, 32400 + count);
-            EXPECT_EQ(want.maxtable, 32600);
-        }
+        ASSERT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(got.out, text(want));
+        EXPECT_EQ(want.high, 32400 + count);
+        EXPECT_EQ(want.maxtable, c.maxtable);
     }
 }
 
@@ -490,7 +482,7 @@ std::string crosscheck_grammar(const std::string &dir) {
     froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
     tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<short *>(allocate(nvectors * sizeof(short)));
+    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
     token_actions();
     state_count = static_cast<short *>(allocate(nstates * sizeof(short)));
     for (int x = start_symbol + 1; x < nsyms; ++x)
@@ -500,10 +492,6 @@ std::string crosscheck_grammar(const std::string &dir) {
     state_count = nullptr;
     goto_actions();
     if (tool_slots_text() != slots_text(slow)) diff += "vectors differ\n";
-    if (want.fatal) {
-        fprintf(stderr, "slow: maximum table size exceeded\n");
-        fflush(stderr);
-    }
     Packed got = tool_pack();
     if (text(got) != text(want)) diff += "packed tables differ\n";
     std::ostringstream o;
@@ -511,16 +499,15 @@ std::string crosscheck_grammar(const std::string &dir) {
     return o.str();
 }
 
-void expect_same_tables(const std::string &grammar) {
+// Returns the highest slot used.
+long expect_same_tables(const std::string &grammar) {
     TempDir dir;
     write_file(dir / "gram.y", grammar);
     ChildResult r = in_child([&] { return crosscheck_grammar(dir.path()); });
-    if (r.status == 2 && r.err.find("slow: maximum table size exceeded") != std::string::npos) {
-        EXPECT_NE(r.err.find("tarn: f - maximum table size exceeded"), std::string::npos) << r.err;
-        return;
-    }
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 7), "states ") << r.out;
+    size_t at = r.out.find(" high ");
+    return at == std::string::npos ? -1 : atol(r.out.c_str() + at + 6);
 }
 
 // A random grammar: named tokens with and without explicit (possibly equal)
@@ -605,6 +592,20 @@ TEST(RealGrammars, OperatorLadderWithModulesPacksLikeThePlainMethod) {
     }
 }
 
+// Keyword rows that take slots of their own: tables past 32,500 and past
+// 65,536 slots.
+TEST(RealGrammars, TablesPastSixteenBitsPackLikeThePlainMethod) {
+    struct Case {
+        int keywords, contexts;
+        long past;
+    };
+    for (Case c : {Case{90, 260, 32500}, Case{180, 250, 65536}}) {
+        SCOPED_TRACE(c.keywords);
+        wide_grammar::Grammar g = wide_grammar::make(c.keywords, c.contexts);
+        EXPECT_GT(expect_same_tables(wide_grammar::text(g, "", "")), c.past);
+    }
+}
+
 // The benchmark's generator, when a Python interpreter is at hand.
 TEST(RealGrammars, BenchmarkFamilyPacksLikeThePlainMethod) {
     std::string script = std::string(TARN_SOURCE_DIR) + "/bench/gen_grammar.py";
@@ -618,6 +619,11 @@ TEST(RealGrammars, BenchmarkFamilyPacksLikeThePlainMethod) {
         ASSERT_EQ(system(cmd.c_str()), 0);
         expect_same_tables(read_file(dir / "gram.txt"));
     }
+    // The SQL-shaped family: 12 families make a table of some 60,000 slots.
+    std::string sql = std::string(TARN_SOURCE_DIR) + "/bench/gen_sql.py";
+    TempDir dir;
+    ASSERT_EQ(system(("python3 " + sql + " 12 > " + (dir / "gram.txt")).c_str()), 0);
+    EXPECT_GT(expect_same_tables(read_file(dir / "gram.txt")), 32500);
 }
 
 }  // namespace
