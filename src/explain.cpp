@@ -1266,6 +1266,12 @@ std::string active_on(int s, int token) {
     return "error";
 }
 
+// The precedence and associativity mkpar resolved an action by: its
+// token's for a shift, its rule's for a reduction.
+int prec_of(const action *a) { return a->action_code == 1 ? symbol_prec[a->symbol] : rprec[a->number]; }
+
+int assoc_of(const action *a) { return a->action_code == 1 ? symbol_assoc[a->symbol] : rassoc[a->number]; }
+
 std::vector<Conflict> list_conflicts(bool with_settled) {
     std::vector<Conflict> out;
     for (int s = 0; s < nstates; s++) {
@@ -1289,18 +1295,19 @@ std::vector<Conflict> list_conflicts(bool with_settled) {
             }
             if (pref->action_code == 1) {
                 c.shift = pref->number;
-                if (pref->prec > 0 && p->prec > 0) {
+                const int pref_prec = prec_of(pref), prec = prec_of(p);
+                if (pref_prec > 0 && prec > 0) {
                     c.settled = true;
                     std::string rn = rule_number(p->number);
-                    if (pref->prec < p->prec) {
+                    if (pref_prec < prec) {
                         c.chosen = "reduce " + rn + " (rule " + rn + " has a higher precedence than " + tok + ")";
                         pref = p;
-                    } else if (pref->prec > p->prec) {
+                    } else if (pref_prec > prec) {
                         c.chosen = std::string("shift (") + tok + " has a higher precedence than rule " + rn + ")";
-                    } else if (pref->assoc == ASSOC_LEFT) {
+                    } else if (assoc_of(pref) == ASSOC_LEFT) {
                         c.chosen = "reduce " + rn + " (" + tok + " is left-associative)";
                         pref = p;
-                    } else if (pref->assoc == ASSOC_RIGHT) {
+                    } else if (assoc_of(pref) == ASSOC_RIGHT) {
                         c.chosen = std::string("shift (") + tok + " is right-associative)";
                     } else {
                         c.chosen = std::string("error (") + tok + " is non-associative)";
