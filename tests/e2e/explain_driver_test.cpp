@@ -241,6 +241,26 @@ TEST(ExplainDriver, WritesNoParserFilesAndEndsAsTarn) {
     }
 }
 
+// A full device for the explanation or for the picture: a fatal error
+// naming what could not be written, status 2.
+TEST(ExplainDriver, WriteErrorsAreFatal) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", dangling);
+    std::string out;
+    EXPECT_EQ(run_shell("(cd '" + dir.path() + "' && '" + TARN_EXPLAIN_BINARY +
+                            "' gram.y 2>&1 >/dev/full)",
+                        &out),
+              2)
+        << out;
+    EXPECT_NE(out.find(": f - cannot write \"standard output\"\n"), std::string::npos) << out;
+    RunResult r = run_explain_in(dir.path(), {"-g", "/dev/full", "gram.y"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("tarn-explain: f - cannot write \"/dev/full\"\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 // The explanation is written in full, then the count that does not match
 // the grammar's %expect ends the run as in tarn.
 TEST(ExplainDriver, HonoursExpect) {
