@@ -738,6 +738,32 @@ TEST(ReaderRules, RuleLines) {
               (std::vector<int>{0, 0, 0, 3, 6, 5, 9, 10, 8, 12}));
 }
 
+// The lines stay right behind declarations that span lines or read code
+// (destructors, parameters, %expect) and actions with @-names.
+TEST(ReaderRules, RuleLinesAfterTheRuntimeDeclarations) {
+    ReadResult r = read(
+        "%token A B\n%locations\n"      // 1-2
+        "%destructor {\n"               // 3
+        "  (void)$$; /* } */\n"         // 4
+        "} <*> <>\n"                    // 5
+        "%param {\n  int n\n}\n"        // 6-8
+        "%lex-param { n } %expect 1\n"  // 9
+        "%expect-rr\n  0\n%%\n"         // 10-12
+        "s : A\n"                       // 13: s : A $$1 B
+        "    { @$ = @1;\n"              // 14: $$1
+        "      \"}\"; } B\n"            // 15
+        "  | s s\n"                     // 16
+        "  | ;\n");                     // 17
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(nrules, 7);
+    EXPECT_EQ(std::vector<int>(rule_line, rule_line + nrules),
+              (std::vector<int>{0, 0, 0, 14, 13, 16, 17}));
+    EXPECT_EQ(expect_sr, 1);
+    EXPECT_EQ(expect_sr_line, 9);
+    EXPECT_EQ(expect_rr, 0);
+    EXPECT_EQ(expect_rr_line, 11);
+}
+
 // ---------------------------------------------------------------- rules and precedence
 
 TEST(ReaderRules, RulePrecedence) {
