@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The conflict explainer on the largest grammars of the benchmark family
-# (plain and --shared), with about 150 conflicts added on purpose
+# (plain and --shared) and on a SQL-shaped grammar of the largest size
+# measured, with about 150 conflicts added on purpose
 # (inject_conflicts.py): prints the automaton's size, the conflicts, the time
 # the explanation took against its total budget, the verdict counts and the
 # reasons, the peak memory of the whole process and the progress lines it
@@ -30,12 +31,28 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 
-# The largest grammar of a family that tarn itself accepts: bisect on the
-# number of modules.
+# A grammar of the family with M modules and about 150 conflicts: the
+# dangling else of up to 50 modules, about 44 from the precedence of '%' left
+# out, and what is left in eighths: two eighths for constants that need a
+# whole expression of lookahead (one conflict a module), two each for
+# ambiguous type lists, USE forms and merged contexts (two conflicts a
+# module).  usage: make_grammar FLAG M BASE OUTPUT
+make_grammar() {
+    local flag="$1" m="$2" else_m left q const
+    python3 "$here/gen_grammar.py" $flag --modules "$m" "$3"
+    else_m=$((m < 50 ? m : 50))
+    left=$((150 - else_m - 44)); [ "$left" -lt 0 ] && left=0
+    q=$((left / 8)); const=$((left - 6 * q))
+    python3 "$here/inject_conflicts.py" --else "$else_m" --drop-prec "'%'" --typelist "$q" --use "$q" \
+        --merge "$q" --const "$const" "$3" "$4"
+}
+
+# The largest such grammar that tarn itself accepts: bisect on the number of
+# modules.
 largest() {
     local flag="$1" lo=1 hi=2 mid
     fits() {
-        python3 "$here/gen_grammar.py" $flag --modules "$1" "$work/probe.y"
+        make_grammar "$flag" "$1" "$work/probe-base.y" "$work/probe.y"
         (cd "$work" && "$tarn" probe.y >/dev/null 2>&1)
     }
     while fits "$hi"; do lo=$hi; hi=$((hi * 2)); done
@@ -43,7 +60,7 @@ largest() {
         mid=$(((lo + hi) / 2))
         if fits "$mid"; then lo=$mid; else hi=$mid; fi
     done
-    rm -f "$work"/probe.y "$work"/y.tab.c "$work"/y.tab.h
+    rm -f "$work"/probe.y "$work"/probe-base.y "$work"/y.tab.c "$work"/y.tab.h
     echo "$lo"
 }
 
@@ -67,17 +84,8 @@ for family in plain shared; do
     [ "$family" = shared ] && flag="--shared"
     m="$(largest "$flag")"
     base="$work/$family-m$m.y"
-    python3 "$here/gen_grammar.py" $flag --modules "$m" "$base"
-    # About 150 conflicts whatever the number of modules: one dangling else
-    # per module, about 44 from the precedence of '%' left out, and what is
-    # left in eighths: constants that need a whole expression of lookahead
-    # get two, ambiguous type lists, USE forms and merged contexts two
-    # conflicts per module each.
-    left=$((150 - m - 44)); [ "$left" -lt 0 ] && left=0
-    q=$((left / 8)); const=$((left - 6 * q))
     g="$work/$family-m$m-conflicts.y"
-    python3 "$here/inject_conflicts.py" --drop-prec "'%'" --typelist "$q" --use "$q" --merge "$q" \
-        --const "$const" "$base" "$g"
+    make_grammar "$flag" "$m" "$base" "$g"
     echo "== $family family, $m modules: $(head -1 "$base")"
     echo "-- default bounds ${EXPLAIN_ARGS:-}"
     run "$family" "$g" ${EXPLAIN_ARGS:-}
@@ -85,3 +93,16 @@ for family in plain shared; do
     run "$family-timed" "$g" -n 1000000000 -T 10
     echo
 done
+
+# The SQL-shaped grammar at the size of the largest SQL grammars measured
+# (gen_sql.py: 34 families, about 6,900 states), with about 140 conflicts:
+# the precedence of '%' and of OVERLAPS left out.
+g="$work/sql-34-conflicts.y"
+python3 "$here/gen_sql.py" 34 "$work/sql-34.y"
+python3 "$here/inject_conflicts.py" --typelist 0 --use 0 --drop-prec "'%'" --drop-prec OVERLAPS \
+    "$work/sql-34.y" "$g"
+echo "== SQL-shaped grammar, 34 families: $(grep -c '' "$work/sql-34.y") lines"
+echo "-- default bounds ${EXPLAIN_ARGS:-}"
+run sql "$g" ${EXPLAIN_ARGS:-}
+echo "-- no step bound, 10 s in total"
+run sql-timed "$g" -n 1000000000 -T 10

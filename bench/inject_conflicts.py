@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Adds conflicts on purpose to a grammar written by gen_grammar.py.
 
-usage: inject_conflicts.py [--typelist N] [--use N] [--const N] [--merge N]
-                           [--drop-prec OP] INPUT OUTPUT
+usage: inject_conflicts.py [--else N] [--typelist N] [--use N] [--const N]
+                           [--merge N] [--drop-prec OP]... INPUT OUTPUT
 
-The kinds, as a grammar author makes them; each option but the first kind
+The kinds, as a grammar author makes them; each option but --drop-prec
 names how many modules (the first N) get it:
-- always: the dangling else of every module (the precedence that settles it
-  is dropped): one ambiguous shift/reduce conflict per module;
-- --drop-prec OP: the operator OP (as the grammar writes it, e.g. "'%'")
-  left out of its precedence line: ambiguous shift/reduce conflicts in the
-  expression states that all modules share, about two per binary operator;
+- --else N: the dangling else of the first N modules (default all: the
+  precedence that settles it is dropped): one ambiguous shift/reduce
+  conflict per module;
+- --drop-prec OP (may be repeated): the operator OP (as the grammar writes
+  it, e.g. "'%'") left out of its precedence line: ambiguous shift/reduce
+  conflicts in the expression states that all modules share, about two per
+  binary operator.  This kind also fits the grammars of gen_sql.py;
 - --typelist: a bare ID as a type list, which is also a type: two ambiguous
   reduce/reduce conflicts each (default 20 modules);
 - --use: two USE forms that the second token after the first identifier
@@ -31,16 +33,22 @@ import sys
 
 
 def inject(text, typelist_modules=20, use_modules=-1, const_modules=0, merge_modules=0,
-           drop_prec=None):
-    text = text.replace("%nonassoc LOWER_THAN_ELSE\n%nonassoc ELSE\n", "%token LOWER_THAN_ELSE\n")
+           drop_prec=None, else_modules=-1):
+    if else_modules < 0:
+        text = text.replace("%nonassoc LOWER_THAN_ELSE\n%nonassoc ELSE\n", "%token LOWER_THAN_ELSE\n")
+    else:
+        # IF has no precedence: the rule that names it has none either.
+        def dangling(m):
+            return m.group(1) + ("IF" if int(m.group(2)) <= else_modules else "LOWER_THAN_ELSE")
+        text = re.sub(r"(    \| IF '\(' expr '\)' stmt_(\d+) %prec )LOWER_THAN_ELSE", dangling, text)
 
-    if drop_prec is not None:
+    for op in drop_prec or []:
         def drop(m):
-            ops = [o for o in m.group(2).split(" ") if o != drop_prec]
+            ops = [o for o in m.group(2).split(" ") if o != op]
             if len(ops) == len(m.group(2).split(" ")):
                 return m.group(0)
             line = m.group(1) + " ".join(ops) + "\n" if ops else ""
-            return line + "%token " + drop_prec + "\n"
+            return line + "%token " + op + "\n"
         text = re.sub(r"^(%(?:left|right|nonassoc) )([^\n]*)\n", drop, text, flags=re.M)
 
     def typelist(m):
@@ -91,11 +99,14 @@ def inject(text, typelist_modules=20, use_modules=-1, const_modules=0, merge_mod
 
 def main(argv):
     opts = {}
-    names = {"--typelist": "typelist_modules", "--use": "use_modules", "--const": "const_modules",
+    names = {"--else": "else_modules", "--typelist": "typelist_modules", "--use": "use_modules", "--const": "const_modules",
              "--merge": "merge_modules", "--drop-prec": "drop_prec"}
     args = argv[1:]
     while len(args) >= 2 and args[0] in names:
-        opts[names[args[0]]] = args[1] if args[0] == "--drop-prec" else int(args[1])
+        if args[0] == "--drop-prec":
+            opts.setdefault("drop_prec", []).append(args[1])
+        else:
+            opts[names[args[0]]] = int(args[1])
         args = args[2:]
     if len(args) != 2:
         sys.stderr.write(__doc__)
