@@ -229,6 +229,11 @@ void no_such_state(long state, int count) {
     done(1);
 }
 
+void picture_is_grammar(const char *filename) {
+    fprintf(stderr, "%s: e - the picture \"%s\" would replace the grammar\n", myname, filename);
+    done(1);
+}
+
 // Messages about the declarations of the parser runtime: locations,
 // destructors and parameters.
 

@@ -45,6 +45,8 @@ void undefined_symbol_warning(const char *s);
 [[noreturn]] void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found);
 // tarn-explain asked to draw around a state the automaton does not have.
 [[noreturn]] void no_such_state(long state, int count);
+// tarn-explain asked to write its picture over the grammar it reads.
+[[noreturn]] void picture_is_grammar(const char *filename);
 [[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
 void at_warning(int a_lineno, int i);
 [[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);

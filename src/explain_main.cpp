@@ -2,6 +2,8 @@
 // every conflict with example inputs; optionally draws the automaton as a
 // DOT graph.  It writes no parser files: what the reader copies towards the
 // generated code goes to the null device.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +177,12 @@ static void write_graph_file() {
     if (graph_center >= nstates) no_such_state(graph_center, nstates);
     // No state is farther than nstates - 1 transitions from another.
     if (graph_distance > nstates) graph_distance = nstates;
+    // Under any name, a symbolic or a hard link included, the grammar is one
+    // file: opening the picture would empty it.
+    struct stat grammar, picture;
+    if (fstat(fileno(input_file), &grammar) == 0 && stat(graph_file_name, &picture) == 0 &&
+        grammar.st_dev == picture.st_dev && grammar.st_ino == picture.st_ino)
+        picture_is_grammar(graph_file_name);
     FILE *f = fopen(graph_file_name, "w");
     if (f == nullptr) open_error(graph_file_name);
     write_graph(f, static_cast<int>(graph_center), static_cast<int>(graph_distance));

@@ -261,6 +261,36 @@ TEST(ExplainDriver, WriteErrorsAreFatal) {
     EXPECT_EQ(r.out, "");
 }
 
+// A picture named after the grammar, by its own name, another path or a
+// link, is refused before the grammar is emptied.
+TEST(ExplainDriver, PictureNeverReplacesTheGrammar) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", dangling);
+    ASSERT_EQ(run_shell("cd '" + dir.path() + "' && ln -s gram.y soft.y && ln gram.y hard.y"), 0);
+    for (const std::string picture : {"gram.y", "./gram.y", "soft.y", "hard.y"}) {
+        RunResult r = run_explain_in(dir.path(), {"-g", picture, "gram.y"});
+        EXPECT_EQ(r.status, 1) << picture;
+        EXPECT_EQ(r.err, "tarn-explain: 1 shift/reduce conflict.\n"
+                         "tarn-explain: e - the picture \"" +
+                             picture + "\" would replace the grammar\n")
+            << picture;
+        EXPECT_EQ(r.out, "") << picture;
+        EXPECT_EQ(read_file(dir / "gram.y"), dangling) << picture;
+    }
+    std::string out;
+    EXPECT_EQ(run_shell("cd '" + dir.path() + "' && '" + TARN_EXPLAIN_BINARY +
+                            "' -g gram.y - < gram.y 2>&1",
+                        &out),
+              1)
+        << out;
+    EXPECT_EQ(read_file(dir / "gram.y"), dangling);
+    // Another file is written as before.
+    RunResult other = run_explain_in(dir.path(), {"-g", "gram.dot", "gram.y"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_TRUE(other.has("gram.dot"));
+}
+
 // The explanation is written in full, then the count that does not match
 // the grammar's %expect ends the run as in tarn.
 TEST(ExplainDriver, HonoursExpect) {
