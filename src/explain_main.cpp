@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
 
 #include "error.h"
 #include "explain.h"
@@ -189,23 +187,8 @@ static void write_graph_file() {
     if (fclose(f) != 0) write_error(graph_file_name);
 }
 
-static std::terminate_handler default_terminate;
-
-static void on_terminate() {
-    if (std::exception_ptr e = std::current_exception()) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::bad_alloc &) {
-            no_space();
-        } catch (...) {
-        }
-    }
-    default_terminate();
-}
-
 int main(int argc, char **argv) {
-    std::set_new_handler([] { no_space(); });
-    default_terminate = std::set_terminate(on_terminate);
+    set_space_handlers();
     myname = "tarn-explain";
     set_signals();
     explain_args(argc, argv);

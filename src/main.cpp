@@ -305,7 +305,6 @@ void discard_output_files() {
     discard(defines_file, defines_file_name);
 }
 
-#ifndef TARN_NO_MAIN
 static std::terminate_handler default_terminate;
 
 // A bad_alloc thrown past the new-handler (an array length no heap can hold)
@@ -322,9 +321,14 @@ static void on_terminate() {
     default_terminate();
 }
 
-int main(int argc, char **argv) {
+void set_space_handlers() {
     std::set_new_handler([] { no_space(); });
     default_terminate = std::set_terminate(on_terminate);
+}
+
+#ifndef TARN_NO_MAIN
+int main(int argc, char **argv) {
+    set_space_handlers();
     set_signals();
     getargs(argc, argv);
     open_files();

@@ -9,6 +9,9 @@
 
 void getargs(int argc, char **argv);
 void set_signals();
+// Ends the run as "out of space" when memory runs out: in operator new, and
+// for a bad_alloc that nothing catches.
+void set_space_handlers();
 void open_files();
 // Flushes every output stream and ends the run with "cannot write" when one of
 // them failed; called before a successful end.
