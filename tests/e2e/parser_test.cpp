@@ -23,43 +23,6 @@ namespace {
 const std::string source_dir = TARN_SOURCE_DIR;
 const std::string calc_dir = source_dir + "/examples/calc";
 
-std::string quote(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
-// The compilers of the machine, each once even when reachable by several
-// names (c++ is usually g++).
-const std::vector<std::string> &compilers() {
-    static const std::vector<std::string> list = [] {
-        std::vector<std::string> distinct, seen;
-        for (const auto &c : cxx_compilers()) {
-            char resolved[PATH_MAX];
-            std::string real = realpath(c.c_str(), resolved) ? resolved : c;
-            bool known = false;
-            for (const auto &s : seen) known = known || s == real;
-            if (known) continue;
-            seen.push_back(real);
-            distinct.push_back(c);
-        }
-        return distinct;
-    }();
-    return list;
-}
-
-std::string compiler_label(const std::string &cxx) {
-    std::string base = cxx.substr(cxx.find_last_of('/') + 1);
-    std::string label;
-    for (char c : base) label += c == '+' ? std::string("x") : std::string(1, c);
-    return label;
-}
-
 // Sanitizer options for a compiler, empty when it cannot build and run a
 // program with them.
 const std::string &sanitizer_flags(const std::string &cxx) {
@@ -71,7 +34,7 @@ const std::string &sanitizer_flags(const std::string &cxx) {
     TempDir dir;
     write_file(dir / "probe.cpp", "int main() { return 0; }\n");
     std::string out;
-    int status = run_shell("cd " + quote(dir.path()) + " && " + cxx + " " + flags +
+    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + cxx + " " + flags +
                                " -o probe probe.cpp && ./probe",
                            &out);
     return cache[cxx] = status == 0 ? flags : std::string();
@@ -89,7 +52,7 @@ Output run_program(const TempDir &dir, const std::string &program, const std::st
                    const std::string &env = "") {
     write_file(dir / "input.txt", input);
     Output result;
-    result.status = run_shell("(cd " + quote(dir.path()) +
+    result.status = run_shell("(cd " + shell_quote(dir.path()) +
                               " && env -u YYDEBUG ASAN_OPTIONS=detect_leaks=0 " + env +
                               " timeout 20 ./" + program +
                               " < input.txt > stdout.txt 2> stderr.txt)");
@@ -108,7 +71,7 @@ void generate(const TempDir &dir, const std::vector<std::string> &args) {
 // Runs a compiler command in `dir` and expects it to succeed.
 void compile(const TempDir &dir, const std::string &command) {
     std::string out;
-    int status = run_shell("cd " + quote(dir.path()) + " && " + command, &out);
+    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + command, &out);
     ASSERT_EQ(status, 0) << command << "\n" << out;
 }
 
@@ -195,13 +158,13 @@ TEST_P(Calculator, EvaluatesTheSampleAndRecovers) {
     ASSERT_TRUE(file_exists(dir / "calc.tab.c"));
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=" + standard + " " + sanitizer_flags(cxx) +
                                              " -I. -o calc -x c++ calc.tab.c " +
-                                             quote(calc_dir + "/main.cpp")));
+                                             shell_quote(calc_dir + "/main.cpp")));
     check_calc(dir, "calc", cxx + " -std=" + standard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Compilers, Calculator,
-    ::testing::Combine(::testing::ValuesIn(compilers()),
+    ::testing::Combine(::testing::ValuesIn(distinct_compilers()),
                        ::testing::Values("c++11", "c++17", "c++20")),
     [](const ::testing::TestParamInfo<Calculator::ParamType> &info) {
         std::string s = std::get<1>(info.param);
@@ -212,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CalculatorScript, RunsTheSample) {
     TempDir dir;
     std::string out;
-    int status = run_shell("(cd " + quote(dir.path()) + " && " + quote(calc_dir + "/run.sh") +
-                               " " + quote(TARN_BINARY) + " work 2>stderr.txt)",
+    int status = run_shell("(cd " + shell_quote(dir.path()) + " && " + shell_quote(calc_dir + "/run.sh") +
+                               " " + shell_quote(TARN_BINARY) + " work 2>stderr.txt)",
                            &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, sample_run.out);
@@ -238,12 +201,12 @@ class SplitOutput : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitOutput, LinksIntoAWorkingParser) {
     const SplitCase &c = GetParam();
-    const std::string cxx = compilers().front();
+    const std::string cxx = distinct_compilers().front();
     const std::string cc = cxx + " -std=c++17 " + sanitizer_flags(cxx) + " " + c.cflags + " -I. ";
     std::string class_name = "yyParser";
     for (size_t i = 0; i + 1 < c.tarn_args.size(); ++i)
         if (c.tarn_args[i] == "-p") class_name = c.tarn_args[i + 1] + "Parser";
-    const std::string driver = " -DyyParser=" + class_name + " " + quote(calc_dir + "/main.cpp");
+    const std::string driver = " -DyyParser=" + class_name + " " + shell_quote(calc_dir + "/main.cpp");
 
     std::vector<std::string> args = c.tarn_args;
     args.insert(args.end(), {"-b", "calc", calc_dir + "/calc.y"});
@@ -698,7 +661,7 @@ TEST_P(Grammar, ParsesAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Grammar,
-    ::testing::Combine(::testing::ValuesIn(grammar_cases()), ::testing::ValuesIn(compilers())),
+    ::testing::Combine(::testing::ValuesIn(grammar_cases()), ::testing::ValuesIn(distinct_compilers())),
     [](const ::testing::TestParamInfo<GrammarParam> &info) {
         return std::string(std::get<0>(info.param).name) + "_" +
                compiler_label(std::get<1>(info.param));
@@ -708,11 +671,11 @@ INSTANTIATE_TEST_SUITE_P(
 // include path, and the header's guard defines no macro named after the
 // directory.
 TEST(FilePrefix, WithADirectoryBuildsAndRuns) {
-    const std::string cxx = compilers().front();
+    const std::string cxx = distinct_compilers().front();
     TempDir dir;
     GrammarCase c{"dir", trace_declarations, trace_rules, "A", {}, "", {}};
     write_file(dir / "gram.y", grammar_text(c));
-    run_shell("mkdir " + quote(dir / "sub"));
+    run_shell("mkdir " + shell_quote(dir / "sub"));
     const std::vector<std::string> args{"-b", "sub/parser", "gram.y"};
     ASSERT_NO_FATAL_FAILURE(generate(dir, args));
     write_file(dir / "check.cpp",
@@ -828,7 +791,7 @@ class TwoPrefixes : public ::testing::TestWithParam<PrefixCase> {};
 
 TEST_P(TwoPrefixes, LinkAndParseInOneProgram) {
     const PrefixCase &c = GetParam();
-    const std::string cxx = compilers().front();
+    const std::string cxx = distinct_compilers().front();
     const std::string cc = cxx + " -std=c++17 " + sanitizer_flags(cxx) + " " + c.cflags + " -I. ";
     TempDir dir;
     write_file(dir / "one.y", prefixed_one);
@@ -966,7 +929,7 @@ TEST_P(CompileError, IsReportedAtTheGrammarLine) {
     ASSERT_NO_FATAL_FAILURE(generate(dir, args));
     const std::string file = split ? "y.code.c" : "y.tab.c";
     std::string out;
-    int status = run_shell("cd " + quote(dir.path()) + " && " + cxx +
+    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + cxx +
                                " -std=c++17 -fsyntax-only -I. -x c++ " + file,
                            &out);
     EXPECT_NE(status, 0) << out;
@@ -985,7 +948,7 @@ TEST_P(CompileError, IsReportedAtTheGrammarLine) {
 INSTANTIATE_TEST_SUITE_P(
     Places, CompileError,
     ::testing::Combine(::testing::ValuesIn(error_places), ::testing::Bool(),
-                       ::testing::ValuesIn(compilers())),
+                       ::testing::ValuesIn(distinct_compilers())),
     [](const ::testing::TestParamInfo<ErrorParam> &info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "_split_" : "_") +
@@ -1083,7 +1046,7 @@ const std::vector<std::string> &standards(const std::string &cxx) {
     TempDir dir;
     write_file(dir / "probe.cpp", "int main() { return 0; }\n");
     std::string newest = "c++23";
-    if (run_shell("cd " + quote(dir.path()) + " && " + cxx +
+    if (run_shell("cd " + shell_quote(dir.path()) + " && " + cxx +
                   " -std=c++23 -fsyntax-only probe.cpp") != 0)
         newest = "c++2b";
     return cache[cxx] = {"c++11", "c++14", "c++17", "c++20", newest};
@@ -1153,7 +1116,7 @@ TEST_P(StrictWarnings, CompileWithoutADiagnostic) {
                 script += "(" + commands.back() + " > " + n + ".log 2>&1; echo $? > " + n +
                           ".status) & ";
             }
-    ASSERT_EQ(run_shell("cd " + quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
+    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
     for (size_t i = 0; i < commands.size(); ++i) {
         const std::string n = std::to_string(i);
         EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
@@ -1163,7 +1126,7 @@ TEST_P(StrictWarnings, CompileWithoutADiagnostic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, StrictWarnings,
-    ::testing::Combine(::testing::ValuesIn(strict_cases), ::testing::ValuesIn(compilers())),
+    ::testing::Combine(::testing::ValuesIn(strict_cases), ::testing::ValuesIn(distinct_compilers())),
     [](const ::testing::TestParamInfo<StrictParam> &info) {
         return std::string(std::get<0>(info.param).name) + "_" +
                compiler_label(std::get<1>(info.param));

@@ -21,36 +21,6 @@ namespace {
 
 const std::string runtime_dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
 
-std::string quote(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Each compiler once, even when reachable by several names.
-const std::vector<std::string> &compilers() {
-    static const std::vector<std::string> list = [] {
-        std::vector<std::string> distinct, seen;
-        for (const auto &c : cxx_compilers()) {
-            char resolved[PATH_MAX];
-            std::string real = realpath(c.c_str(), resolved) ? resolved : c;
-            bool known = false;
-            for (const auto &s : seen) known = known || s == real;
-            if (known) continue;
-            seen.push_back(real);
-            distinct.push_back(c);
-        }
-        return distinct;
-    }();
-    return list;
-}
-
-std::string label(const std::string &cxx) {
-    std::string base = cxx.substr(cxx.find_last_of('/') + 1), out;
-    for (char c : base) out += c == '+' ? 'x' : c;
-    return out;
-}
-
 // The address sanitizer (with its leak checker) and the undefined-behaviour
 // sanitizer, or nothing when the compiler cannot build and run with them.
 const std::string &sanitizers(const std::string &cxx) {
@@ -61,7 +31,7 @@ const std::string &sanitizers(const std::string &cxx) {
         "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer";
     TempDir dir;
     write_file(dir / "probe.cpp", "int main() { return 0; }\n");
-    int status = run_shell("cd " + quote(dir.path()) + " && " + cxx + " " + flags +
+    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + cxx + " " + flags +
                            " -o probe probe.cpp && ASAN_OPTIONS=detect_leaks=1 ./probe");
     return cache[cxx] = status == 0 ? flags : std::string();
 }
@@ -78,7 +48,7 @@ void generate(const TempDir &dir, const std::vector<std::string> &args) {
 
 void compile(const TempDir &dir, const std::string &command) {
     std::string out;
-    int status = run_shell("cd " + quote(dir.path()) + " && " + command, &out);
+    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + command, &out);
     ASSERT_EQ(status, 0) << command << "\n" << out;
     // A warning the build does not turn into an error is still a fault.
     ASSERT_EQ(out, "") << command;
@@ -95,7 +65,7 @@ struct Output {
 Output run(const TempDir &dir, const std::string &program, const std::string &input) {
     write_file(dir / "input.txt", input);
     Output r;
-    r.status = run_shell("(cd " + quote(dir.path()) +
+    r.status = run_shell("(cd " + shell_quote(dir.path()) +
                          " && env -u YYDEBUG ASAN_OPTIONS=detect_leaks=1 timeout 20 ./" + program +
                          " < input.txt > stdout.txt 2> stderr.txt)");
     r.out = read_file(dir / "stdout.txt");
@@ -170,9 +140,9 @@ TEST_P(Locations, ReportTheSpans) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compilers, Locations,
-                         ::testing::Combine(::testing::ValuesIn(compilers()), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(distinct_compilers()), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<LocationParam> &info) {
-                             return label(std::get<0>(info.param)) +
+                             return compiler_label(std::get<0>(info.param)) +
                                     (std::get<1>(info.param) ? "_user_type" : "_default_type");
                          });
 
@@ -231,9 +201,9 @@ TEST_P(Destructors, DestroyEveryDiscardedValueOnce) {
     check_runs(dir, "parser", destructor_cases, cxx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compilers, Destructors, ::testing::ValuesIn(compilers()),
+INSTANTIATE_TEST_SUITE_P(Compilers, Destructors, ::testing::ValuesIn(distinct_compilers()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
-                             return label(info.param);
+                             return compiler_label(info.param);
                          });
 
 // chosen.y: which destructor runs, printed with the value's place.  A
@@ -262,7 +232,7 @@ const std::vector<Case> choice_cases = {
 };
 
 TEST(DestructorChoice, OwnThenTagThenDefault) {
-    const std::string cxx = compilers().front();
+    const std::string cxx = distinct_compilers().front();
     TempDir dir;
     copy_in(dir, "chosen.y");
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"chosen.y"}));
@@ -304,7 +274,7 @@ std::string high_codes_grammar() {
 }
 
 TEST(DestructorChoice, NonterminalCodesPastSixteenBits) {
-    const std::string cxx = compilers().front();
+    const std::string cxx = distinct_compilers().front();
     TempDir dir;
     write_file(dir / "high.y", high_codes_grammar());
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"high.y"}));
@@ -345,7 +315,7 @@ class Contexts : public ::testing::TestWithParam<ContextCase> {};
 
 TEST_P(Contexts, KeepInterleavedParsesApart) {
     const ContextCase &c = GetParam();
-    const std::string cxx = compilers().front();
+    const std::string cxx = distinct_compilers().front();
     const std::string cc = cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) + " -I. ";
     TempDir dir;
     for (const char *f : {"sum.y", "sum_main.cpp", "context.h"}) copy_in(dir, f);
@@ -416,7 +386,7 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     std::string script;
     for (size_t v = 0; v < variants.size(); ++v) {
         const std::string sub = "v" + std::to_string(v), at = dir / sub;
-        ASSERT_EQ(run_shell("mkdir " + quote(at)), 0);
+        ASSERT_EQ(run_shell("mkdir " + shell_quote(at)), 0);
         for (const char *f : {variants[v].grammar, "context.h"})
             write_file(at + "/" + f, read_file(runtime_dir + "/" + f));
         std::vector<std::string> args = variants[v].options;
@@ -446,7 +416,7 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
                           ".status) & ";
             }
     }
-    ASSERT_EQ(run_shell("cd " + quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
+    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
     for (size_t i = 0; i < commands.size(); ++i) {
         const std::string n = std::to_string(i);
         EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
@@ -456,10 +426,10 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compilers, WarningFree,
-    ::testing::Combine(::testing::ValuesIn(compilers()),
+    ::testing::Combine(::testing::ValuesIn(distinct_compilers()),
                        ::testing::Values("c++11", "c++14", "c++17", "c++20")),
     [](const ::testing::TestParamInfo<CleanParam> &info) {
-        return label(std::get<0>(info.param)) + "_" + std::get<1>(info.param).substr(3);
+        return compiler_label(std::get<0>(info.param)) + "_" + std::get<1>(info.param).substr(3);
     });
 
 // ---------------------------------------------------------------------------
@@ -477,8 +447,8 @@ const std::string interp_err =
 TEST(InterpreterExample, ScriptRunsTheSample) {
     TempDir dir;
     std::string out;
-    int status = run_shell("(cd " + quote(dir.path()) + " && " + quote(interp_dir + "/run.sh") +
-                               " " + quote(TARN_BINARY) + " work 2>stderr.txt)",
+    int status = run_shell("(cd " + shell_quote(dir.path()) + " && " + shell_quote(interp_dir + "/run.sh") +
+                               " " + shell_quote(TARN_BINARY) + " work 2>stderr.txt)",
                            &out);
     EXPECT_EQ(status, 1) << out;
     EXPECT_EQ(out, interp_out);
@@ -493,10 +463,10 @@ TEST_P(InterpreterBuild, ReportsByLineAndColumnWithoutLeaks) {
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "interp", interp_dir + "/interp.y"}));
     ASSERT_NO_FATAL_FAILURE(compile(
         dir, cxx + " -std=c++11 -Wall -Wextra -pedantic-errors -Werror " + sanitizers(cxx) +
-                 " -I. -o interp -x c++ interp.tab.c -x none " + quote(interp_dir + "/main.cpp")));
+                 " -I. -o interp -x c++ interp.tab.c -x none " + shell_quote(interp_dir + "/main.cpp")));
     write_file(dir / "sample.txt", read_file(interp_dir + "/sample.txt"));
     std::string out;
-    int status = run_shell("(cd " + quote(dir.path()) +
+    int status = run_shell("(cd " + shell_quote(dir.path()) +
                                " && ASAN_OPTIONS=detect_leaks=1 ./interp sample.txt 2>stderr.txt)",
                            &out);
     EXPECT_EQ(status, 1) << out;
@@ -504,9 +474,9 @@ TEST_P(InterpreterBuild, ReportsByLineAndColumnWithoutLeaks) {
     EXPECT_EQ(read_file(dir / "stderr.txt"), interp_err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compilers, InterpreterBuild, ::testing::ValuesIn(compilers()),
+INSTANTIATE_TEST_SUITE_P(Compilers, InterpreterBuild, ::testing::ValuesIn(distinct_compilers()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
-                             return label(info.param);
+                             return compiler_label(info.param);
                          });
 
 }  // namespace

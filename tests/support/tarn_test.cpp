@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -256,6 +257,33 @@ std::vector<std::string> cxx_compilers() {
         }
     }
     return list;
+}
+
+const std::vector<std::string> &distinct_compilers() {
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> distinct, seen;
+        for (const auto &c : cxx_compilers()) {
+            char resolved[PATH_MAX];
+            std::string real = realpath(c.c_str(), resolved) ? resolved : c;
+            if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+            seen.push_back(real);
+            distinct.push_back(c);
+        }
+        return distinct;
+    }();
+    return list;
+}
+
+std::string compiler_label(const std::string &cxx) {
+    std::string label;
+    for (char c : cxx.substr(cxx.find_last_of('/') + 1)) label += c == '+' ? 'x' : c;
+    return label;
+}
+
+std::string shell_quote(const std::string &s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
 }  // namespace tarn_test

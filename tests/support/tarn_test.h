@@ -114,6 +114,16 @@ int run_shell(const std::string &command, std::string *output = nullptr);
 // The C++ compilers available on this machine (the build's own first).
 std::vector<std::string> cxx_compilers();
 
+// The same, each compiler once even when reachable by several names (c++ is
+// usually g++).
+const std::vector<std::string> &distinct_compilers();
+
+// A compiler's file name as a test name: "clang++" gives "clangxx".
+std::string compiler_label(const std::string &cxx);
+
+// `s` in single quotes for the shell, its own single quotes escaped.
+std::string shell_quote(const std::string &s);
+
 }  // namespace tarn_test
 
 #endif

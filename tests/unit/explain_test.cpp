@@ -692,12 +692,6 @@ TEST(Explain, ProgressEveryTenConflicts) {
 
 // ------------------------------------------------------------ -x inputs run
 
-std::string quote(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The parser tarn generates for `grammar` (tokens named only), with a lexer
 // that reads token names from the standard input, traced: for each -x input
 // the trace must reach the conflict state while the conflict token is the
@@ -743,7 +737,7 @@ TEST(Explain, InputsReachTheConflictState) {
         tarn_test::RunResult gen = tarn_test::run_tarn_in(dir.path(), {"g.y"});
         ASSERT_EQ(gen.status, 0) << gen.err;
         std::string out;
-        ASSERT_EQ(tarn_test::run_shell("cd " + quote(dir.path()) + " && " + cxx +
+        ASSERT_EQ(tarn_test::run_shell("cd " + tarn_test::shell_quote(dir.path()) + " && " + cxx +
                                            " -DYYDEBUG=1 -o parser y.tab.c 2>&1",
                                        &out),
                   0)
@@ -756,7 +750,7 @@ TEST(Explain, InputsReachTheConflictState) {
                 inputs++;
                 SCOPED_TRACE(input);
                 tarn_test::write_file(dir / "input.txt", input + "\n");
-                ASSERT_EQ(tarn_test::run_shell("cd " + quote(dir.path()) +
+                ASSERT_EQ(tarn_test::run_shell("cd " + tarn_test::shell_quote(dir.path()) +
                                                    " && YYDEBUG=1 ./parser < input.txt 2>&1",
                                                &out),
                           0);
