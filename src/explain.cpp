@@ -1266,12 +1266,6 @@ std::string active_on(int s, int token) {
     return "error";
 }
 
-// The precedence and associativity mkpar resolved an action by: its
-// token's for a shift, its rule's for a reduction.
-int prec_of(const action *a) { return a->action_code == 1 ? symbol_prec[a->symbol] : rprec[a->number]; }
-
-int assoc_of(const action *a) { return a->action_code == 1 ? symbol_assoc[a->symbol] : rassoc[a->number]; }
-
 std::vector<Conflict> list_conflicts(bool with_settled) {
     std::vector<Conflict> out;
     for (int s = 0; s < nstates; s++) {

@@ -124,11 +124,11 @@ static void find_final_state() {
 // against the preferred action `pref`.  The test for a shift looks only at the
 // code, so after a %nonassoc token removed both actions a further reduction is
 // still weighed against the removed shift and may become active.
-static int prec_of(const action *a) {
+int prec_of(const action *a) {
     return a->action_code == 1 ? symbol_prec[a->symbol] : rprec[a->number];
 }
 
-static int assoc_of(const action *a) {
+int assoc_of(const action *a) {
     return a->action_code == 1 ? symbol_assoc[a->symbol] : rassoc[a->number];
 }
 

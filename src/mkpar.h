@@ -20,6 +20,10 @@ struct action {
     char suppressed;
 };
 
+// The precedence and associativity an action's conflicts are resolved by.
+int prec_of(const action *a);
+int assoc_of(const action *a);
+
 extern action **parser;
 extern short final_state;
 // Conflicts per state, and their totals.
