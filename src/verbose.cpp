@@ -1,6 +1,7 @@
 // The verbose report: every state with its kernel, empty rules, conflicts and
 // actions, then the rules never reduced, the conflicts per state and the
 // totals.  Rule numbers are shown as the user numbers them (internal - 2).
+#include <charconv>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -42,35 +43,11 @@ static void put_text(const char *s) {
     out_len += n;
 }
 
-// Numbers are most of the report's lines: converted two digits at a time
-// straight into the buffer.
-static const char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
+// Numbers are most of the report's lines: converted straight into the buffer.
 static void put_number(int n) {
     if (sizeof out_buf - out_len < 12) flush_out();
-    char *out = out_buf + out_len;
-    unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
-    if (n < 0) *out++ = '-';
-    int len = 1;
-    for (unsigned v = u; v >= 10; v /= 10) ++len;
-    char *p = out + len;
-    out_len = static_cast<size_t>(p - out_buf);
-    while (u >= 100) {
-        unsigned pair = u % 100;
-        u /= 100;
-        p -= 2;
-        p[0] = digit_pairs[2 * pair];
-        p[1] = digit_pairs[2 * pair + 1];
-    }
-    if (u >= 10) {
-        p[-2] = digit_pairs[2 * u];
-        p[-1] = digit_pairs[2 * u + 1];
-    } else {
-        p[-1] = static_cast<char>('0' + u);
-    }
+    out_len = static_cast<size_t>(std::to_chars(out_buf + out_len, out_buf + sizeof out_buf, n).ptr -
+                                  out_buf);
 }
 
 // For the rarer lines.
