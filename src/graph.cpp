@@ -26,12 +26,6 @@ static void put_name(FILE *f, const char *s) {
     }
 }
 
-static int rule_of_item(int item) {
-    const short *sp = ritem + item;
-    while (*sp >= 0) sp++;
-    return -*sp;
-}
-
 static void put_item(FILE *f, int item) {
     int rule = rule_of_item(item);
     put_name(f, symbol_name[rlhs[rule]]);

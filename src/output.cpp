@@ -1179,7 +1179,6 @@ void output_table_declarations() {
     }
 }
 
-
 void output() {
     free_itemsets();
     free_shifts();

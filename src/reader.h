@@ -37,6 +37,12 @@ extern short *rlhs;
 extern short *rrhs;
 extern short *rprec;
 extern char *rassoc;
+// The rule an item belongs to: the entry -r that ends its right side.
+inline int rule_of_item(int item) {
+    const short *sp = ritem + item;
+    while (*sp >= 0) sp++;
+    return -*sp;
+}
 extern char *name_pool;
 extern int name_pool_size;
 // rule_line[r] is the grammar-file line where rule r begins: the line of its

@@ -105,12 +105,6 @@ static void print_conflicts(int state) {
     }
 }
 
-static int rule_of_item(int item) {
-    const short *sp = ritem + item;
-    while (*sp >= 0) sp++;
-    return -*sp;
-}
-
 static void print_core(int state) {
     core *statep = state_table[state];
     for (int i = 0; i < statep->nitems; i++) {
