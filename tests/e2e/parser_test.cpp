@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "build_steps.h"
 #include "tarn_test.h"
 #include "wide_grammar.h"
 
@@ -59,20 +60,6 @@ Output run_program(const TempDir &dir, const std::string &program, const std::st
     result.out = read_file(dir / "stdout.txt");
     result.err = read_file(dir / "stderr.txt");
     return result;
-}
-
-// Runs tarn in `dir` and expects a clean run.
-void generate(const TempDir &dir, const std::vector<std::string> &args) {
-    RunResult r = run_tarn_in(dir.path(), args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.err, "");
-}
-
-// Runs a compiler command in `dir` and expects it to succeed.
-void compile(const TempDir &dir, const std::string &command) {
-    std::string out;
-    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + command, &out);
-    ASSERT_EQ(status, 0) << command << "\n" << out;
 }
 
 std::vector<std::string> lines_of(const std::string &text) {
@@ -1106,22 +1093,14 @@ TEST_P(StrictWarnings, CompileWithoutADiagnostic) {
 
     // All compilations run at once, each with its own log.
     std::vector<std::string> commands;
-    std::string script;
     for (const auto &std_version : stds)
         for (const auto &define : tracing)
             for (const auto &file : files) {
                 const std::string n = std::to_string(commands.size());
                 commands.push_back(cxx + " -std=" + std_version + " " + strict_flags + " -O2 " +
                                    define + " -I. -c -x c++ " + file + " -o " + n + ".o");
-                script += "(" + commands.back() + " > " + n + ".log 2>&1; echo $? > " + n +
-                          ".status) & ";
             }
-    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const std::string n = std::to_string(i);
-        EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
-        EXPECT_EQ(read_file(dir / (n + ".log")), "") << commands[i];
-    }
+    expect_silent_builds(dir, commands);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "build_steps.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;
@@ -38,20 +39,6 @@ const std::string &sanitizers(const std::string &cxx) {
 
 void copy_in(const TempDir &dir, const std::string &name) {
     write_file(dir / name, read_file(runtime_dir + "/" + name));
-}
-
-void generate(const TempDir &dir, const std::vector<std::string> &args) {
-    RunResult r = run_tarn_in(dir.path(), args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.err, "");
-}
-
-void compile(const TempDir &dir, const std::string &command) {
-    std::string out;
-    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + command, &out);
-    ASSERT_EQ(status, 0) << command << "\n" << out;
-    // A warning the build does not turn into an error is still a fault.
-    ASSERT_EQ(out, "") << command;
 }
 
 struct Output {
@@ -383,7 +370,6 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     // each with its own log.
     TempDir dir;
     std::vector<std::string> commands;
-    std::string script;
     for (size_t v = 0; v < variants.size(); ++v) {
         const std::string sub = "v" + std::to_string(v), at = dir / sub;
         ASSERT_EQ(run_shell("mkdir " + shell_quote(at)), 0);
@@ -412,16 +398,9 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
                                    " -Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion"
                                    " -O2 -DPARSE=parse" +
                                    debug + " -I. -c -x c++ " + f + " -o " + n + ".o");
-                script += "(" + commands.back() + " > ../" + n + ".log 2>&1; echo $? > ../" + n +
-                          ".status) & ";
             }
     }
-    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " || exit 1; " + script + "wait"), 0);
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const std::string n = std::to_string(i);
-        EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
-        EXPECT_EQ(read_file(dir / (n + ".log")), "") << commands[i];
-    }
+    expect_silent_builds(dir, commands);
 }
 
 INSTANTIATE_TEST_SUITE_P(
