@@ -1,20 +1,29 @@
-// Item closure: the items of an LR(0) state from its kernel.  closure owns
-// first_derives and the scratch sets itemset and ruleset, which lr0 reads
-// right after each call; nothing else uses them.
+// Item closure: the items of an LR(0) state from its kernel.  lr0 makes one
+// Closure per automaton and reads itemset .. itemsetend right after each
+// call; first_derives is built once from the grammar and its derivations.
 #ifndef TARN_CLOSURE_H
 #define TARN_CLOSURE_H
 
-#include "common.h"
+#include <vector>
 
-// The closure of the last call, item numbers in ascending order.
-extern short *itemset;
-extern short *itemsetend;
-extern unsigned *ruleset;
-// Row per nonterminal: the rules whose left side it derives leftmost.
-extern unsigned *first_derives;
+#include "grammar.h"
+#include "lr0.h"
 
-void set_first_derives();
-void closure(short *nucleus, int n);
-void finalize_closure();
+struct Closure {
+    // Needs a.derives; builds first_derives.
+    Closure(const Grammar &g, const Automaton &a);
+
+    // Computes the closure of the n items of `nucleus` (ascending) into
+    // itemset .. itemsetend, ascending.
+    void closure(const short *nucleus, int n);
+
+    const Grammar &g;
+    // The closure of the last call.
+    std::vector<short> itemset;
+    short *itemsetend = nullptr;
+    std::vector<unsigned> ruleset;
+    // Row per nonterminal: the rules whose left side it derives leftmost.
+    std::vector<unsigned> first_derives;
+};
 
 #endif

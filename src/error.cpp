@@ -1,43 +1,54 @@
 // The diagnostic catalogue: one routine per message.  Warnings return; every
-// other routine ends the run through done() with the status of its letter
-// (f: 2, e: 1).
+// other routine throws run_ended with the status of its letter (f: 2, e: 1).
+#include <cstdio>
 #include <cstdlib>
 
 #include "error.h"
-#include "main.h"
-#include "reader.h"
+#include "files.h"
+#include "settings.h"
+
+// A broken invariant leaves a core for the developer: the work files go, but
+// nothing unwinds.
 
 void tarn_assert_failed(const char *cond, const char *file, int line) {
     fprintf(stderr, "%s: f - internal error: assertion \"%s\" failed at %s:%d\n", myname, cond,
             file, line);
     fflush(stderr);
-    abort_run();
+    unlink_work_files();
+    abort();
+}
+
+void *allocate(size_t n) {
+    if (n == 0) return nullptr;
+    void *p = calloc(1, n);
+    if (p == nullptr) no_space();
+    return p;
 }
 
 void fatal(const char *msg) {
     fprintf(stderr, "%s: f - %s\n", myname, msg);
-    done(2);
+    throw run_ended{2};
 }
 
 void no_space() {
     fprintf(stderr, "%s: f - out of space\n", myname);
-    done(2);
+    throw run_ended{2};
 }
 
 void open_error(const char *filename) {
     fprintf(stderr, "%s: f - cannot open \"%s\"\n", myname, filename);
-    done(2);
+    throw run_ended{2};
 }
 
 void write_error(const char *filename) {
     fprintf(stderr, "%s: f - cannot write \"%s\"\n", myname, filename);
-    done(2);
+    throw run_ended{2};
 }
 
-void unexpected_EOF() {
+void unexpected_EOF(int lineno) {
     fprintf(stderr, "%s: e - line %d of \"%s\", unexpected end-of-file\n", myname, lineno,
             input_file_name);
-    done(1);
+    throw run_ended{1};
 }
 
 // Echoes a saved line (which ends with its newline) with unprintable bytes
@@ -66,110 +77,110 @@ static void report_at(const char *text, int at_lineno, const char *at_line, cons
 
 void syntax_error(int st_lineno, const char *st_line, const char *st_cptr) {
     report_at("syntax error", st_lineno, st_line, st_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr) {
     report_at("unmatched /*", c_lineno, c_line, c_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void unterminated_string(int s_lineno, const char *s_line, const char *s_cptr) {
     report_at("unterminated string", s_lineno, s_line, s_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void unterminated_text(int t_lineno, const char *t_line, const char *t_cptr) {
     report_at("unmatched %{", t_lineno, t_line, t_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void unterminated_union(int u_lineno, const char *u_line, const char *u_cptr) {
     report_at("unterminated %union declaration", u_lineno, u_line, u_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
-void over_unionized(const char *u_cptr) {
+void over_unionized(int lineno, const char *line, const char *u_cptr) {
     report_at("too many %union declarations", lineno, line, u_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void illegal_tag(int t_lineno, const char *t_line, const char *t_cptr) {
     report_at("illegal tag", t_lineno, t_line, t_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
-void illegal_character(const char *c_cptr) {
+void illegal_character(int lineno, const char *line, const char *c_cptr) {
     report_at("illegal character", lineno, line, c_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
-void used_reserved(const char *s) {
+void used_reserved(int lineno, const char *s) {
     fprintf(stderr, "%s: e - line %d of \"%s\", illegal use of reserved symbol %s\n", myname,
             lineno, input_file_name, s);
-    done(1);
+    throw run_ended{1};
 }
 
-void tokenized_start(const char *s) {
+void tokenized_start(int lineno, const char *s) {
     fprintf(stderr,
             "%s: e - line %d of \"%s\", the start symbol %s cannot be declared to be a token\n",
             myname, lineno, input_file_name, s);
-    done(1);
+    throw run_ended{1};
 }
 
-void retyped_warning(const char *s) {
+void retyped_warning(int lineno, const char *s) {
     fprintf(stderr, "%s: w - line %d of \"%s\", the type of %s has been redeclared\n", myname,
             lineno, input_file_name, s);
 }
 
-void reprec_warning(const char *s) {
+void reprec_warning(int lineno, const char *s) {
     fprintf(stderr, "%s: w - line %d of \"%s\", the precedence of %s has been redeclared\n",
             myname, lineno, input_file_name, s);
 }
 
-void revalued_warning(const char *s) {
+void revalued_warning(int lineno, const char *s) {
     fprintf(stderr, "%s: w - line %d of \"%s\", the value of %s has been redeclared\n", myname,
             lineno, input_file_name, s);
 }
 
 // A token value that does not fit the 16-bit token code.
-void value_out_of_range(const char *s) {
+void value_out_of_range(int lineno, const char *s) {
     fprintf(stderr, "%s: e - line %d of \"%s\", the value of %s is out of range\n", myname,
             lineno, input_file_name, s);
-    done(1);
+    throw run_ended{1};
 }
 
-void terminal_start(const char *s) {
+void terminal_start(int lineno, const char *s) {
     fprintf(stderr, "%s: e - line %d of \"%s\", the start symbol %s is a token\n", myname, lineno,
             input_file_name, s);
-    done(1);
+    throw run_ended{1};
 }
 
-void restarted_warning() {
+void restarted_warning(int lineno) {
     fprintf(stderr, "%s: w - line %d of \"%s\", the start symbol has been redeclared\n", myname,
             lineno, input_file_name);
 }
 
-void no_grammar() {
+void no_grammar(int lineno) {
     fprintf(stderr, "%s: e - line %d of \"%s\", no grammar has been specified\n", myname, lineno,
             input_file_name);
-    done(1);
+    throw run_ended{1};
 }
 
 void terminal_lhs(int s_lineno) {
     fprintf(stderr, "%s: e - line %d of \"%s\", a token appears on the lhs of a production\n",
             myname, s_lineno, input_file_name);
-    done(1);
+    throw run_ended{1};
 }
 
-void prec_redeclared() {
+void prec_redeclared(int lineno) {
     fprintf(stderr, "%s: w - line %d of  \"%s\", conflicting %%prec specifiers\n", myname, lineno,
             input_file_name);
 }
 
 void unterminated_action(int a_lineno, const char *a_line, const char *a_cptr) {
     report_at("unterminated action", a_lineno, a_line, a_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void dollar_warning(int a_lineno, int i) {
@@ -179,27 +190,27 @@ void dollar_warning(int a_lineno, int i) {
 
 void dollar_error(int a_lineno, const char *a_line, const char *a_cptr) {
     report_at("illegal $-name", a_lineno, a_line, a_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
-void untyped_lhs() {
+void untyped_lhs(int lineno) {
     fprintf(stderr, "%s: e - line %d of \"%s\", $$ is untyped\n", myname, lineno, input_file_name);
-    done(1);
+    throw run_ended{1};
 }
 
-void untyped_rhs(int i, const char *s) {
+void untyped_rhs(int lineno, int i, const char *s) {
     fprintf(stderr, "%s: e - line %d of \"%s\", $%d (%s) is untyped\n", myname, lineno,
             input_file_name, i, s);
-    done(1);
+    throw run_ended{1};
 }
 
-void unknown_rhs(int i) {
+void unknown_rhs(int lineno, int i) {
     fprintf(stderr, "%s: e - line %d of \"%s\", $%d is untyped\n", myname, lineno, input_file_name,
             i);
-    done(1);
+    throw run_ended{1};
 }
 
-void default_action_warning() {
+void default_action_warning(int lineno) {
     fprintf(stderr,
             "%s: w - line %d of \"%s\", the default action assigns an undefined value to $$\n",
             myname, lineno, input_file_name);
@@ -207,7 +218,7 @@ void default_action_warning() {
 
 void undefined_goal(const char *s) {
     fprintf(stderr, "%s: e - the start symbol %s is undefined\n", myname, s);
-    done(1);
+    throw run_ended{1};
 }
 
 void undefined_symbol_warning(const char *s) {
@@ -220,18 +231,18 @@ void unexpected_conflicts(int e_lineno, const char *kind, int expected, int foun
     discard_output_files();
     fprintf(stderr, "%s: e - line %d of \"%s\", expected %d %s conflict%s, found %d\n", myname,
             e_lineno, input_file_name, expected, kind, expected == 1 ? "" : "s", found);
-    done(1);
+    throw run_ended{1};
 }
 
 void no_such_state(long state, int count) {
     fprintf(stderr, "%s: e - there is no state %ld, the automaton has %d states\n", myname, state,
             count);
-    done(1);
+    throw run_ended{1};
 }
 
 void picture_is_grammar(const char *filename) {
     fprintf(stderr, "%s: e - the picture \"%s\" would replace the grammar\n", myname, filename);
-    done(1);
+    throw run_ended{1};
 }
 
 // Messages about the declarations of the parser runtime: locations,
@@ -239,7 +250,7 @@ void picture_is_grammar(const char *filename) {
 
 void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr) {
     report_at("@-name used without %locations", a_lineno, a_line, a_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void at_warning(int a_lineno, int i) {
@@ -249,7 +260,7 @@ void at_warning(int a_lineno, int i) {
 
 void at_error(int a_lineno, const char *a_line, const char *a_cptr) {
     report_at("illegal @-name", a_lineno, a_line, a_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 // The texts that name a symbol or tag are built here so that every caller
@@ -264,26 +275,26 @@ static void report_named(const char *before, const char *s, const char *after, i
 void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
                                  const char *s) {
     report_named("%destructor names the undefined symbol ", s, "", d_lineno, d_line, d_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr, const char *tag) {
     report_named("%destructor names the tag <", tag, ">, which no symbol has", d_lineno, d_line,
                  d_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr, const char *s) {
     report_named("", s, " already has a %destructor", d_lineno, d_line, d_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void error_destructor(int d_lineno, const char *d_line, const char *d_cptr) {
     report_at("the error token cannot have a %destructor", d_lineno, d_line, d_cptr);
-    done(1);
+    throw run_ended{1};
 }
 
 void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr, const char *s) {
     report_named("%lex-param ", s, " is not a parse parameter", p_lineno, p_line, p_cptr);
-    done(1);
+    throw run_ended{1};
 }

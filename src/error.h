@@ -1,43 +1,52 @@
 // The diagnostic catalogue: one routine per message about the grammar or the
-// tool's resources.  An error or fatal routine ends the run through done(); a
-// warning returns.  Modules report only through these routines.
+// tool's resources.  A warning prints and returns.  An error or fatal routine
+// prints and then ends the run by throwing `run_ended` with the status of its
+// letter (e: 1, f: 2), which the driver catches at the top; the work files
+// are removed there.  Modules report only through these routines.  The
+// positions a message names are passed in: the line number, and for an echo
+// the line (which ends with its newline) and the place of the caret in it.
 #ifndef TARN_ERROR_H
 #define TARN_ERROR_H
 
 #include "common.h"
 
+// Thrown by every error and fatal diagnostic once its message is printed.
+struct run_ended {
+    int status;
+};
+
 [[noreturn]] void fatal(const char *msg);
 [[noreturn]] void no_space();
 [[noreturn]] void open_error(const char *filename);
 [[noreturn]] void write_error(const char *filename);
-[[noreturn]] void unexpected_EOF();
+[[noreturn]] void unexpected_EOF(int lineno);
 void print_pos(const char *st_line, const char *st_cptr);
 [[noreturn]] void syntax_error(int st_lineno, const char *st_line, const char *st_cptr);
 [[noreturn]] void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr);
 [[noreturn]] void unterminated_string(int s_lineno, const char *s_line, const char *s_cptr);
 [[noreturn]] void unterminated_text(int t_lineno, const char *t_line, const char *t_cptr);
 [[noreturn]] void unterminated_union(int u_lineno, const char *u_line, const char *u_cptr);
-[[noreturn]] void over_unionized(const char *u_cptr);
+[[noreturn]] void over_unionized(int lineno, const char *line, const char *u_cptr);
 [[noreturn]] void illegal_tag(int t_lineno, const char *t_line, const char *t_cptr);
-[[noreturn]] void illegal_character(const char *c_cptr);
-[[noreturn]] void used_reserved(const char *s);
-[[noreturn]] void tokenized_start(const char *s);
-void retyped_warning(const char *s);
-void reprec_warning(const char *s);
-void revalued_warning(const char *s);
-[[noreturn]] void value_out_of_range(const char *s);
-[[noreturn]] void terminal_start(const char *s);
-void restarted_warning();
-[[noreturn]] void no_grammar();
+[[noreturn]] void illegal_character(int lineno, const char *line, const char *c_cptr);
+[[noreturn]] void used_reserved(int lineno, const char *s);
+[[noreturn]] void tokenized_start(int lineno, const char *s);
+void retyped_warning(int lineno, const char *s);
+void reprec_warning(int lineno, const char *s);
+void revalued_warning(int lineno, const char *s);
+[[noreturn]] void value_out_of_range(int lineno, const char *s);
+[[noreturn]] void terminal_start(int lineno, const char *s);
+void restarted_warning(int lineno);
+[[noreturn]] void no_grammar(int lineno);
 [[noreturn]] void terminal_lhs(int s_lineno);
-void prec_redeclared();
+void prec_redeclared(int lineno);
 [[noreturn]] void unterminated_action(int a_lineno, const char *a_line, const char *a_cptr);
 void dollar_warning(int a_lineno, int i);
 [[noreturn]] void dollar_error(int a_lineno, const char *a_line, const char *a_cptr);
-[[noreturn]] void untyped_lhs();
-[[noreturn]] void untyped_rhs(int i, const char *s);
-[[noreturn]] void unknown_rhs(int i);
-void default_action_warning();
+[[noreturn]] void untyped_lhs(int lineno);
+[[noreturn]] void untyped_rhs(int lineno, int i, const char *s);
+[[noreturn]] void unknown_rhs(int lineno, int i);
+void default_action_warning(int lineno);
 [[noreturn]] void undefined_goal(const char *s);
 void undefined_symbol_warning(const char *s);
 // A %expect or %expect-rr (kind "shift/reduce" or "reduce/reduce") that the

@@ -1,11 +1,17 @@
 // The conflict explainer: for every conflict of the finished automaton, an
 // example input with the two ways to read it.  It runs after make_parser and
 // only reads the packed grammar, the states, the lookaheads and the action
-// lists; tarn's own outputs do not depend on it.
+// lists, which it takes as the values those phases made; tarn's own outputs do
+// not depend on it.
 #ifndef TARN_EXPLAIN_H
 #define TARN_EXPLAIN_H
 
 #include <cstdio>
+
+#include "grammar.h"
+#include "lalr.h"
+#include "lr0.h"
+#include "mkpar.h"
 
 struct explain_options {
     long steps = 100000;        // configurations tried per conflict by the unifying search
@@ -18,6 +24,7 @@ struct explain_options {
 // Writes one block per conflict (with `all`, also one per conflict settled by
 // precedence), in the order of the states, and the summary line to `out`
 // once every conflict is explained; progress lines go to stderr meanwhile.
-void explain_conflicts(FILE *out, const explain_options &opts);
+void explain_conflicts(FILE *out, const explain_options &opts, const Grammar &g,
+                       const Automaton &a, const Lookaheads &la, const Actions &actions);
 
 #endif

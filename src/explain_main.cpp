@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver.h"
 #include "error.h"
 #include "explain.h"
+#include "files.h"
 #include "graph.h"
 #include "lalr.h"
 #include "lr0.h"
-#include "main.h"
 #include "mkpar.h"
 #include "reader.h"
+#include "settings.h"
+#include "skeleton.h"
 
 static explain_options options;
 static const char *graph_file_name;
@@ -151,9 +154,9 @@ static FILE *null_sink() {
     return f;
 }
 
-// The reader writes the banner, copied text and actions on its way; here
-// they go nowhere.  dflag and vflag stay 0, so there is no union text and
-// no report.
+// The reader copies the declarations' text, the actions and %ident lines on
+// its way; here they go nowhere.  dflag and vflag stay 0, so there is no
+// union text and no report.
 static void open_explain_files() {
     if (input_file == nullptr) {
         input_file = fopen(input_file_name, "r");
@@ -170,8 +173,10 @@ static void close_sinks() {
     output_file = code_file = nullptr;
 }
 
-static void write_graph_file() {
+static void write_graph_file(const Grammar &g, const Automaton &a, const Lookaheads &la,
+                             const Actions &actions) {
     if (graph_file_name == nullptr) return;
+    const int nstates = a.nstates;
     if (graph_center >= nstates) no_such_state(graph_center, nstates);
     // No state is farther than nstates - 1 transitions from another.
     if (graph_distance > nstates) graph_distance = nstates;
@@ -183,8 +188,23 @@ static void write_graph_file() {
         picture_is_grammar(graph_file_name);
     FILE *f = fopen(graph_file_name, "w");
     if (f == nullptr) open_error(graph_file_name);
-    write_graph(f, static_cast<int>(graph_center), static_cast<int>(graph_distance));
+    write_graph(f, static_cast<int>(graph_center), static_cast<int>(graph_distance), g, a, la,
+                actions);
     if (fclose(f) != 0) write_error(graph_file_name);
+}
+
+static void run() {
+    open_explain_files();
+    CodeWriter code{code_file, output_file};
+    const Grammar grammar = reader(code);
+    const Automaton automaton = lr0(grammar);
+    const Lookaheads lookaheads = lalr(grammar, automaton);
+    const Actions actions = make_parser(grammar, automaton, lookaheads);
+    close_sinks();
+    write_graph_file(grammar, automaton, lookaheads, actions);
+    explain_conflicts(stdout, options, grammar, automaton, lookaheads, actions);
+    if (fflush(stdout) != 0 || ferror(stdout)) write_error("standard output");
+    check_expected_conflicts(grammar, actions);
 }
 
 int main(int argc, char **argv) {
@@ -192,15 +212,5 @@ int main(int argc, char **argv) {
     myname = "tarn-explain";
     set_signals();
     explain_args(argc, argv);
-    open_explain_files();
-    reader();
-    lr0();
-    lalr();
-    make_parser();
-    close_sinks();
-    write_graph_file();
-    explain_conflicts(stdout, options);
-    if (fflush(stdout) != 0 || ferror(stdout)) write_error("standard output");
-    check_expected_conflicts();
-    done(0);
+    done(run_phases(run));
 }

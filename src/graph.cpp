@@ -2,12 +2,7 @@
 // "\l" so that Graphviz aligns them on the left.
 #include "graph.h"
 
-#include <cstdlib>
 #include <vector>
-
-#include "error.h"
-#include "mkpar.h"
-#include "reader.h"
 
 // A symbol name inside a quoted DOT string: the quote and the backslash are
 // escaped, '&' is written as an entity (Graphviz reads entities in plain
@@ -26,32 +21,32 @@ static void put_name(FILE *f, const char *s) {
     }
 }
 
-static void put_item(FILE *f, int item) {
-    int rule = rule_of_item(item);
-    put_name(f, symbol_name[rlhs[rule]]);
+static void put_item(FILE *f, const Grammar &g, int item) {
+    int rule = g.rule_of_item(item);
+    put_name(f, g.symbol_name[g.rlhs[rule]]);
     fputs(" :", f);
-    int j = rrhs[rule];
+    int j = g.rrhs[rule];
     for (; j < item; j++) {
         putc(' ', f);
-        put_name(f, symbol_name[ritem[j]]);
+        put_name(f, g.symbol_name[g.ritem[j]]);
     }
     fputs(" .", f);
-    for (; ritem[j] >= 0; j++) {
+    for (; g.ritem[j] >= 0; j++) {
         putc(' ', f);
-        put_name(f, symbol_name[ritem[j]]);
+        put_name(f, g.symbol_name[g.ritem[j]]);
     }
     fprintf(f, "  (%d)\\l", rule - 2);
 }
 
 // The tokens on which a state has a counted conflict, each once.
-static void put_conflict_tokens(FILE *f, int state) {
+static void put_conflict_tokens(FILE *f, const Grammar &g, const Actions &actions, int state) {
     int last = -1;
     const char *sep = "conflicts on ";
-    for (action *p = parser[state]; p != nullptr; p = p->next) {
+    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
         if (p->suppressed != 1 || p->symbol == last) continue;
         last = p->symbol;
         fputs(sep, f);
-        put_name(f, symbol_name[p->symbol]);
+        put_name(f, g.symbol_name[p->symbol]);
         sep = ", ";
     }
     fputs("\\l", f);
@@ -59,10 +54,11 @@ static void put_conflict_tokens(FILE *f, int state) {
 
 // Distances from `center` over transitions in both directions, -1 beyond
 // `distance`: a breadth-first search that stops at the limit.
-static std::vector<int> distances(int center, int distance) {
+static std::vector<int> distances(const Automaton &a, int center, int distance) {
+    const int nstates = a.nstates;
     std::vector<std::vector<int>> into(nstates);
     for (int s = 0; s < nstates; ++s)
-        if (shifts *sp = shift_table[s])
+        if (const shifts *sp = a.shift_table[s])
             for (int i = 0; i < sp->nshifts; ++i) into[sp->shift[i]].push_back(s);
     std::vector<int> dist(nstates, -1);
     std::vector<int> queue{center};
@@ -75,16 +71,18 @@ static std::vector<int> distances(int center, int distance) {
             dist[t] = dist[s] + 1;
             queue.push_back(t);
         };
-        if (shifts *sp = shift_table[s])
+        if (const shifts *sp = a.shift_table[s])
             for (int i = 0; i < sp->nshifts; ++i) visit(sp->shift[i]);
         for (int t : into[s]) visit(t);
     }
     return dist;
 }
 
-void write_graph(FILE *f, int center, int distance) {
+void write_graph(FILE *f, int center, int distance, const Grammar &g, const Automaton &a,
+                 const Lookaheads &, const Actions &actions) {
+    const int nstates = a.nstates;
     std::vector<int> dist;
-    if (center >= 0) dist = distances(center, distance);
+    if (center >= 0) dist = distances(a, center, distance);
     auto drawn = [&](int s) { return center < 0 || dist[s] >= 0; };
 
     fputs("digraph automaton {\n", f);
@@ -93,23 +91,23 @@ void write_graph(FILE *f, int center, int distance) {
     for (int s = 0; s < nstates; ++s) {
         if (!drawn(s)) continue;
         fprintf(f, "  s%d [label=\"state %d\\l", s, s);
-        core *cp = state_table[s];
-        for (int i = 0; i < cp->nitems; ++i) put_item(f, cp->items[i]);
-        bool conflict = SRconflicts[s] > 0 || RRconflicts[s] > 0;
-        if (conflict) put_conflict_tokens(f, s);
+        const core *cp = a.state_table[s];
+        for (int i = 0; i < cp->nitems; ++i) put_item(f, g, cp->items[i]);
+        bool conflict = actions.SRconflicts[s] > 0 || actions.RRconflicts[s] > 0;
+        if (conflict) put_conflict_tokens(f, g, actions, s);
         putc('"', f);
         if (conflict) fputs(", color=red, style=filled, fillcolor=\"#ffd8d8\"", f);
         if (s == center) fputs(", penwidth=3", f);
         fputs("];\n", f);
     }
     for (int s = 0; s < nstates; ++s) {
-        shifts *sp = shift_table[s];
+        const shifts *sp = a.shift_table[s];
         if (sp == nullptr || !drawn(s)) continue;
         for (int i = 0; i < sp->nshifts; ++i) {
             int t = sp->shift[i];
             if (!drawn(t)) continue;
             fprintf(f, "  s%d -> s%d [label=\"", s, t);
-            put_name(f, symbol_name[accessing_symbol[t]]);
+            put_name(f, g.symbol_name[a.accessing_symbol[t]]);
             fputs("\"];\n", f);
         }
     }

@@ -1,22 +1,14 @@
+// The LALR(1) lookaheads by relations over the gotos: the tokens each goto
+// reads directly, the gotos it reads through nullable symbols and those it
+// includes, closed by one traversal each; a reduction's lookaheads are the
+// union over its lookback gotos.
 #include "lalr.h"
 #include "error.h"
-#include "reader.h"
-#include "warshall.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 
-int tokensetsize;
-core **state_table;
-short *accessing_symbol;
-shifts **shift_table;
-reductions **reduction_table;
-short *lookaheads;
-short *LAruleno;
-unsigned *LA;
-short *goto_map;
-short *from_state;
-short *to_state;
+namespace {
 
 // One cell of a lookback list.
 struct shorts {
@@ -24,40 +16,26 @@ struct shorts {
     short value;
 };
 
-static int maxrhs;
-static int ngotos;
-static unsigned *F;
-static short **includes;
-static shorts **lookback;
-
 // Lookback cells come from blocks of zero-filled cells, one allocation per
-// block rather than one per edge; compute_lookaheads releases the blocks.
+// block rather than one per edge.
 struct shorts_block {
-    shorts_block *next;
     shorts cells[1024];
 };
-static shorts_block *lookback_blocks;
-static int cells_left;
 
-static shorts *new_cell() {
-    if (cells_left == 0) {
-        shorts_block *b = static_cast<shorts_block *>(allocate(sizeof(shorts_block)));
-        b->next = lookback_blocks;
-        lookback_blocks = b;
-        cells_left = 1024;
-    }
-    return &lookback_blocks->cells[1024 - cells_left--];
+// A relation over the gotos: per goto a list of gotos ended by -1, or null
+// for an empty list.
+using Relation = std::vector<std::unique_ptr<short[]>>;
+
+std::unique_ptr<short[]> edge_list(const short *edges, int n) {
+    std::unique_ptr<short[]> list(new short[n + 1]);
+    memcpy(list.get(), edges, n * sizeof(short));
+    list[n] = -1;
+    return list;
 }
-
-static int infinity;
-static int *INDEX;
-static short *VERTICES;
-static int top;
-static short **R;
 
 // to |= from over n words of a token set, two words at a time: the unions
 // of the lookahead sets are most of the work on a grammar with many tokens.
-static void or_words(unsigned *to, const unsigned *from, int n) {
+void or_words(unsigned *to, const unsigned *from, int n) {
     int w = 0;
     for (; w + 2 <= n; w += 2) {
         unsigned long long a, b;
@@ -69,35 +47,53 @@ static void or_words(unsigned *to, const unsigned *from, int n) {
     if (w < n) to[w] |= from[w];
 }
 
+// The working state of one computation; the tables it hands on are built
+// in `la` directly.
+struct LalrBuilder {
+    const Grammar &g;
+    const Automaton &a;
+    Lookaheads &la;
+
+    int maxrhs = 0;
+    int ngotos = 0;
+    std::vector<unsigned> F;  // row per goto: its follow set
+    Relation includes;
+    std::vector<shorts *> lookback;  // per reduction: the gotos it looks back to
+    std::vector<std::unique_ptr<shorts_block>> lookback_blocks;
+    int cells_left = 0;
+
+    LalrBuilder(const Grammar &g_, const Automaton &a_, Lookaheads &la_) : g(g_), a(a_), la(la_) {}
+
+    shorts *new_cell();
+    void set_maxrhs();
+    void initialize_LA();
+    void set_goto_map();
+    int map_goto(int state, int symbol) const;
+    void digraph(const Relation &R);
+    void initialize_F();
+    void add_lookback_edge(int stateno, int ruleno, int gotono);
+    int transition(int state, int symbol) const;
+    void build_relations();
+    void compute_lookaheads();
+};
+
+}  // namespace
+
+shorts *LalrBuilder::new_cell() {
+    if (cells_left == 0) {
+        lookback_blocks.push_back(std::make_unique<shorts_block>());
+        cells_left = 1024;
+    }
+    return &lookback_blocks.back()->cells[1024 - cells_left--];
+}
+
 // ------------------------------------------------------------ per-state tables
 
-static void set_state_table() {
-    state_table = static_cast<core **>(allocate(nstates * sizeof(core *)));
-    for (core *sp = first_state; sp != nullptr; sp = sp->next) state_table[sp->number] = sp;
-}
-
-static void set_accessing_symbol() {
-    accessing_symbol = static_cast<short *>(allocate(nstates * sizeof(short)));
-    for (core *sp = first_state; sp != nullptr; sp = sp->next)
-        accessing_symbol[sp->number] = sp->accessing_symbol;
-}
-
-static void set_shift_table() {
-    shift_table = static_cast<shifts **>(allocate(nstates * sizeof(shifts *)));
-    for (shifts *sp = first_shift; sp != nullptr; sp = sp->next) shift_table[sp->number] = sp;
-}
-
-static void set_reduction_table() {
-    reduction_table = static_cast<reductions **>(allocate(nstates * sizeof(reductions *)));
-    for (reductions *rp = first_reduction; rp != nullptr; rp = rp->next)
-        reduction_table[rp->number] = rp;
-}
-
-static void set_maxrhs() {
+void LalrBuilder::set_maxrhs() {
     int length = 0;
     int max = 0;
-    for (int i = 0; i < nitems; i++) {
-        if (ritem[i] >= 0) {
+    for (int i = 0; i < g.nitems; i++) {
+        if (g.ritem[i] >= 0) {
             length++;
             continue;
         }
@@ -107,27 +103,28 @@ static void set_maxrhs() {
     maxrhs = max;
 }
 
-static void initialize_LA() {
-    lookaheads = static_cast<short *>(allocate((nstates + 1) * sizeof(short)));
+void LalrBuilder::initialize_LA() {
+    const int nstates = a.nstates;
+    la.lookaheads.assign(nstates + 1, 0);
 
     // The reduction numbers are stored in 16 bits.
     int k = 0;
     for (int i = 0; i < nstates; i++) {
-        lookaheads[i] = static_cast<short>(k);
-        reductions *rp = reduction_table[i];
+        la.lookaheads[i] = static_cast<short>(k);
+        const reductions *rp = a.reduction_table[i];
         if (rp == nullptr) continue;
         k += rp->nreds;
         if (k > 32767) fatal("too many reductions");
     }
-    lookaheads[nstates] = static_cast<short>(k);
+    la.lookaheads[nstates] = static_cast<short>(k);
 
-    LA = static_cast<unsigned *>(allocate(sizeof(unsigned) * k * tokensetsize));
-    LAruleno = static_cast<short *>(allocate(k * sizeof(short)));
-    lookback = static_cast<shorts **>(allocate(k * sizeof(shorts *)));
+    la.LA.assign(static_cast<size_t>(k) * la.tokensetsize, 0);
+    la.LAruleno.assign(k, 0);
+    lookback.assign(k, nullptr);
 
-    short *np = LAruleno;
+    short *np = la.LAruleno.data();
     for (int i = 0; i < nstates; i++) {
-        reductions *rp = reduction_table[i];
+        const reductions *rp = a.reduction_table[i];
         if (rp == nullptr) continue;
         for (int j = 0; j < rp->nreds; j++) *np++ = rp->rules[j];
     }
@@ -137,11 +134,14 @@ static void initialize_LA() {
 
 // goto_map has an entry for every symbol number up to nsyms so that it can
 // be indexed by the nonterminal itself; the token entries stay 0.
-static void set_goto_map() {
-    goto_map = static_cast<short *>(allocate((nsyms + 1) * sizeof(short)));
+void LalrBuilder::set_goto_map() {
+    const int nsyms = g.nsyms, start_symbol = g.start_symbol;
+    la.goto_map.assign(nsyms + 1, 0);
+    short *goto_map = la.goto_map.data();
+    const short *accessing_symbol = a.accessing_symbol.data();
 
     ngotos = 0;
-    for (shifts *sp = first_shift; sp != nullptr; sp = sp->next) {
+    for (const shifts *sp = a.first_shift; sp != nullptr; sp = sp->next) {
         for (int i = sp->nshifts - 1; i >= 0; i--) {
             int symbol = accessing_symbol[sp->shift[i]];
             if (symbol < start_symbol) break;
@@ -152,7 +152,7 @@ static void set_goto_map() {
     }
 
     // temp_map[A] is the next free goto number of nonterminal A.
-    short *temp_map = static_cast<short *>(allocate((nsyms + 1) * sizeof(short)));
+    std::vector<short> temp_map(nsyms + 1);
     int k = 0;
     for (int i = start_symbol; i < nsyms; i++) {
         temp_map[i] = static_cast<short>(k);
@@ -162,33 +162,31 @@ static void set_goto_map() {
     goto_map[nsyms] = static_cast<short>(ngotos);
     temp_map[nsyms] = static_cast<short>(ngotos);
 
-    from_state = static_cast<short *>(allocate(ngotos * sizeof(short)));
-    to_state = static_cast<short *>(allocate(ngotos * sizeof(short)));
+    la.from_state.assign(ngotos, 0);
+    la.to_state.assign(ngotos, 0);
 
-    for (shifts *sp = first_shift; sp != nullptr; sp = sp->next) {
+    for (const shifts *sp = a.first_shift; sp != nullptr; sp = sp->next) {
         short state1 = sp->number;
         for (int i = sp->nshifts - 1; i >= 0; i--) {
             short state2 = sp->shift[i];
             int symbol = accessing_symbol[state2];
             if (symbol < start_symbol) break;
             k = temp_map[symbol]++;
-            from_state[k] = state1;
-            to_state[k] = state2;
+            la.from_state[k] = state1;
+            la.to_state[k] = state2;
         }
     }
-
-    free(temp_map);
 }
 
 // The callers only ask for gotos that exist, so the search always ends on a
 // match before low passes high.
-static int map_goto(int state, int symbol) {
-    int low = goto_map[symbol];
-    int high = goto_map[symbol + 1];
+int LalrBuilder::map_goto(int state, int symbol) const {
+    int low = la.goto_map[symbol];
+    int high = la.goto_map[symbol + 1];
     for (;;) {
         TARN_ASSERT(low <= high);
         int middle = (low + high) / 2;
-        int s = from_state[middle];
+        int s = la.from_state[middle];
         if (s == state) return middle;
         if (s < state)
             low = middle + 1;
@@ -206,19 +204,20 @@ static int map_goto(int state, int symbol) {
    (vertex, next edge, height) rather than recursing, because a chain of
    relations can be as long as the number of gotos.  The order of visits and
    unions is that of the plain recursive formulation. */
-static void digraph(short **relation) {
-    infinity = ngotos + 2;
-    INDEX = static_cast<int *>(allocate((ngotos + 1) * sizeof(int)));
-    VERTICES = static_cast<short *>(allocate((ngotos + 1) * sizeof(short)));
-    top = 0;
-    R = relation;
+void LalrBuilder::digraph(const Relation &R) {
+    const int tokensetsize = la.tokensetsize;
+    const int infinity = ngotos + 2;
+    std::vector<int> INDEX(ngotos + 1);
+    std::vector<short> VERTICES(ngotos + 1);
+    int top = 0;
 
     struct frame {
         int vertex;
         int height;
-        short *edge;
+        const short *edge;
     };
-    frame *frames = static_cast<frame *>(allocate((ngotos + 1) * sizeof(frame)));
+    std::vector<frame> frames(ngotos + 1);
+    unsigned *F_ = F.data();
 
     for (int start = 0; start < ngotos; start++) {
         if (INDEX[start] != 0 || R[start] == nullptr) continue;
@@ -226,7 +225,7 @@ static void digraph(short **relation) {
         int depth = 0;
         VERTICES[++top] = static_cast<short>(start);
         INDEX[start] = top;
-        frames[depth++] = frame{start, top, R[start]};
+        frames[depth++] = frame{start, top, R[start].get()};
 
         while (depth > 0) {
             frame &f = frames[depth - 1];
@@ -237,91 +236,78 @@ static void digraph(short **relation) {
                     // Descend; this edge is finished when the child returns.
                     VERTICES[++top] = static_cast<short>(j);
                     INDEX[j] = top;
-                    frames[depth++] = frame{j, top, R[j]};
+                    frames[depth++] = frame{j, top, R[j].get()};
                     continue;
                 }
                 if (INDEX[j] < INDEX[i]) INDEX[i] = INDEX[j];
-                unsigned *fp1 = F + i * tokensetsize;
-                unsigned *fp2 = F + j * tokensetsize;
+                unsigned *fp1 = F_ + static_cast<size_t>(i) * tokensetsize;
+                unsigned *fp2 = F_ + static_cast<size_t>(j) * tokensetsize;
                 or_words(fp1, fp2, tokensetsize);
                 f.edge++;
                 continue;
             }
 
             if (INDEX[i] == f.height) {
-                unsigned *base = F + i * tokensetsize;
+                unsigned *base = F_ + static_cast<size_t>(i) * tokensetsize;
                 for (;;) {
                     int j = VERTICES[top--];
                     INDEX[j] = infinity;
                     if (j == i) break;
-                    memcpy(F + j * tokensetsize, base, tokensetsize * sizeof(unsigned));
+                    memcpy(F_ + static_cast<size_t>(j) * tokensetsize, base,
+                           tokensetsize * sizeof(unsigned));
                 }
             }
             depth--;
         }
     }
-
-    free(frames);
-    free(INDEX);
-    free(VERTICES);
-    INDEX = nullptr;
-    VERTICES = nullptr;
-    R = nullptr;
 }
 
 // ------------------------------------------------------------ reads
 
-static void initialize_F() {
-    F = static_cast<unsigned *>(allocate(sizeof(unsigned) * ngotos * tokensetsize));
+void LalrBuilder::initialize_F() {
+    const int tokensetsize = la.tokensetsize, start_symbol = g.start_symbol;
+    F.assign(static_cast<size_t>(ngotos) * tokensetsize, 0);
 
-    short **reads = static_cast<short **>(allocate(ngotos * sizeof(short *)));
-    short *edge = static_cast<short *>(allocate((ngotos + 1) * sizeof(short)));
+    Relation reads(ngotos);
+    std::vector<short> edge(ngotos + 1);
 
-    unsigned *rowp = F;
+    unsigned *rowp = F.data();
     for (int i = 0; i < ngotos; i++, rowp += tokensetsize) {
-        int stateno = to_state[i];
-        shifts *sp = shift_table[stateno];
+        int stateno = la.to_state[i];
+        const shifts *sp = a.shift_table[stateno];
         if (sp == nullptr) continue;
 
         int k = sp->nshifts;
         int j = 0;
         for (; j < k; j++) {
-            int symbol = accessing_symbol[sp->shift[j]];
+            int symbol = a.accessing_symbol[sp->shift[j]];
             if (symbol >= start_symbol) break;
             rowp[symbol / 32] |= 1u << (symbol % 32);
         }
 
         int nedges = 0;
         for (; j < k; j++) {
-            int symbol = accessing_symbol[sp->shift[j]];
-            if (nullable[symbol]) edge[nedges++] = static_cast<short>(map_goto(stateno, symbol));
+            int symbol = a.accessing_symbol[sp->shift[j]];
+            if (a.nullable[symbol]) edge[nedges++] = static_cast<short>(map_goto(stateno, symbol));
         }
         if (nedges == 0) continue;
-
-        short *list = static_cast<short *>(allocate((nedges + 1) * sizeof(short)));
-        memcpy(list, edge, nedges * sizeof(short));
-        list[nedges] = -1;
-        reads[i] = list;
+        reads[i] = edge_list(edge.data(), nedges);
     }
 
     // The end marker follows the goal symbol read from state 0 (goto 0).
-    F[0] |= 1u;
+    if (!F.empty()) F[0] |= 1u;
 
     digraph(reads);
-
-    for (int i = 0; i < ngotos; i++) free(reads[i]);
-    free(reads);
-    free(edge);
 }
 
 // ------------------------------------------------------------ includes and lookback
 
-static void add_lookback_edge(int stateno, int ruleno, int gotono) {
-    int i = lookaheads[stateno];
-    int k = lookaheads[stateno + 1];
+void LalrBuilder::add_lookback_edge(int stateno, int ruleno, int gotono) {
+    int i = la.lookaheads[stateno];
+    int k = la.lookaheads[stateno + 1];
     bool found = false;
     while (!found && i < k) {
-        if (LAruleno[i] == ruleno)
+        if (la.LAruleno[i] == ruleno)
             found = true;
         else
             i++;
@@ -334,44 +320,41 @@ static void add_lookback_edge(int stateno, int ruleno, int gotono) {
     lookback[i] = sp;
 }
 
-static short **transpose(short **R_, int n) {
-    int *nedges = static_cast<int *>(allocate(n * sizeof(int)));
+static Relation transpose(const Relation &R_, int n) {
+    std::vector<int> nedges(n);
     for (int i = 0; i < n; i++) {
         if (R_[i] == nullptr) continue;
-        for (short *sp = R_[i]; *sp >= 0; sp++) nedges[*sp]++;
+        for (const short *sp = R_[i].get(); *sp >= 0; sp++) nedges[*sp]++;
     }
 
-    short **new_R = static_cast<short **>(allocate(n * sizeof(short *)));
-    short **temp_R = static_cast<short **>(allocate(n * sizeof(short *)));
+    Relation new_R(n);
+    std::vector<short *> temp_R(n);
     for (int i = 0; i < n; i++) {
         int k = nedges[i];
         if (k == 0) continue;
-        short *sp = static_cast<short *>(allocate((k + 1) * sizeof(short)));
-        new_R[i] = sp;
-        temp_R[i] = sp;
-        sp[k] = -1;
+        new_R[i].reset(new short[k + 1]);
+        temp_R[i] = new_R[i].get();
+        new_R[i][k] = -1;
     }
-    free(nedges);
 
     for (int i = 0; i < n; i++) {
         if (R_[i] == nullptr) continue;
-        for (short *sp = R_[i]; *sp >= 0; sp++) *temp_R[*sp]++ = static_cast<short>(i);
+        for (const short *sp = R_[i].get(); *sp >= 0; sp++) *temp_R[*sp]++ = static_cast<short>(i);
     }
-    free(temp_R);
     return new_R;
 }
 
 // The target of `state` on `symbol`, which exists.  The targets are sorted
 // by accessing symbol, so a binary search finds it.
-static int transition(int state, int symbol) {
-    shifts *sp = shift_table[state];
+int LalrBuilder::transition(int state, int symbol) const {
+    const shifts *sp = a.shift_table[state];
     TARN_ASSERT(sp != nullptr);
     int low = 0;
     int high = sp->nshifts - 1;
     for (;;) {
         TARN_ASSERT(low <= high);
         int middle = (low + high) / 2;
-        int s = accessing_symbol[sp->shift[middle]];
+        int s = a.accessing_symbol[sp->shift[middle]];
         if (s == symbol) return sp->shift[middle];
         if (s < symbol)
             low = middle + 1;
@@ -380,24 +363,26 @@ static int transition(int state, int symbol) {
     }
 }
 
-static void build_relations() {
-    includes = static_cast<short **>(allocate(ngotos * sizeof(short *)));
+void LalrBuilder::build_relations() {
+    const short *ritem = g.ritem.data();
+    const int start_symbol = g.start_symbol;
+    Relation direct(ngotos);
     // One goto can record at most one goto per (rule, position) of its
     // nonterminal, so nitems bounds the scratch list.
-    short *edge = static_cast<short *>(allocate((nitems + 1) * sizeof(short)));
-    short *states = static_cast<short *>(allocate((maxrhs + 1) * sizeof(short)));
+    std::vector<short> edge(g.nitems + 1);
+    std::vector<short> states(maxrhs + 1);
 
     for (int i = 0; i < ngotos; i++) {
         int nedges = 0;
-        int state1 = from_state[i];
-        int symbol1 = accessing_symbol[to_state[i]];
+        int state1 = la.from_state[i];
+        int symbol1 = a.accessing_symbol[la.to_state[i]];
 
-        for (short *rulep = derives[symbol1]; *rulep >= 0; rulep++) {
+        for (const short *rulep = a.derives[symbol1]; *rulep >= 0; rulep++) {
             int length = 1;
             states[0] = static_cast<short>(state1);
             int stateno = state1;
 
-            short *rp = ritem + rrhs[*rulep];
+            const short *rp = ritem + g.rrhs[*rulep];
             for (; *rp >= 0; rp++) {
                 int symbol2 = *rp;
                 stateno = transition(stateno, symbol2);
@@ -410,72 +395,45 @@ static void build_relations() {
             bool go_on = true;
             while (go_on) {
                 go_on = false;
-                if (rp == ritem + rrhs[*rulep]) break;
+                if (rp == ritem + g.rrhs[*rulep]) break;
                 rp--;
                 int symbol2 = *rp;
                 if (symbol2 < start_symbol) break;
                 --length;
                 edge[nedges++] = static_cast<short>(map_goto(states[length], symbol2));
-                if (nullable[symbol2] && length > 0) go_on = true;
+                if (a.nullable[symbol2] && length > 0) go_on = true;
             }
         }
 
         if (nedges == 0) continue;
-        short *list = static_cast<short *>(allocate((nedges + 1) * sizeof(short)));
-        memcpy(list, edge, nedges * sizeof(short));
-        list[nedges] = -1;
-        includes[i] = list;
+        direct[i] = edge_list(edge.data(), nedges);
     }
 
-    short **new_includes = transpose(includes, ngotos);
-    for (int i = 0; i < ngotos; i++) free(includes[i]);
-    free(includes);
-    includes = new_includes;
-
-    free(edge);
-    free(states);
+    includes = transpose(direct, ngotos);
 }
 
-static void compute_FOLLOWS() { digraph(includes); }
-
-static void compute_lookaheads() {
-    int n = lookaheads[nstates];
-    unsigned *rowp = LA;
+void LalrBuilder::compute_lookaheads() {
+    const int tokensetsize = la.tokensetsize;
+    int n = la.lookaheads[a.nstates];
+    unsigned *rowp = la.LA.data();
     for (int i = 0; i < n; i++, rowp += tokensetsize) {
-        for (shorts *sp = lookback[i]; sp != nullptr; sp = sp->next) {
-            unsigned *fp = F + sp->value * tokensetsize;
+        for (const shorts *sp = lookback[i]; sp != nullptr; sp = sp->next) {
+            const unsigned *fp = F.data() + static_cast<size_t>(sp->value) * tokensetsize;
             or_words(rowp, fp, tokensetsize);
         }
     }
-
-    while (lookback_blocks != nullptr) {
-        shorts_block *next = lookback_blocks->next;
-        free(lookback_blocks);
-        lookback_blocks = next;
-    }
-    cells_left = 0;
-    free(lookback);
-    lookback = nullptr;
-    free(F);
-    F = nullptr;
-
-    for (int i = 0; i < ngotos; i++) free(includes[i]);
-    free(includes);
-    includes = nullptr;
 }
 
-void lalr() {
-    tokensetsize = (ntokens + 31) / 32;
-
-    set_state_table();
-    set_accessing_symbol();
-    set_shift_table();
-    set_reduction_table();
-    set_maxrhs();
-    initialize_LA();
-    set_goto_map();
-    initialize_F();
-    build_relations();
-    compute_FOLLOWS();
-    compute_lookaheads();
+Lookaheads lalr(const Grammar &g, const Automaton &a) {
+    Lookaheads la;
+    la.tokensetsize = (g.ntokens + 31) / 32;
+    LalrBuilder b(g, a, la);
+    b.set_maxrhs();
+    b.initialize_LA();
+    b.set_goto_map();
+    b.initialize_F();
+    b.build_relations();
+    b.digraph(b.includes);  // the follow sets
+    b.compute_lookaheads();
+    return la;
 }

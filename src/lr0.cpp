@@ -1,88 +1,98 @@
+// The LR(0) automaton: derivations and nullability of the grammar, then the
+// states, found breadth first from state 0 with their shifts and reductions.
 #include "lr0.h"
 #include "closure.h"
 #include "error.h"
-#include "reader.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-short **derives;
-char *nullable;
-int nstates;
-core *first_state;
-shifts *first_shift;
-reductions *first_reduction;
+// ------------------------------------------------------------ the value
 
-static core *this_state;
-static core *last_state;
-static shifts *last_shift;
-static reductions *last_reduction;
+static void free_records(Automaton &a) {
+    for (core *cp = a.first_state, *next; cp != nullptr; cp = next) {
+        next = cp->next;
+        free(cp);
+    }
+    for (shifts *sp = a.first_shift, *next; sp != nullptr; sp = next) {
+        next = sp->next;
+        free(sp);
+    }
+    for (reductions *rp = a.first_reduction, *next; rp != nullptr; rp = next) {
+        next = rp->next;
+        free(rp);
+    }
+    a.first_state = nullptr;
+    a.first_shift = nullptr;
+    a.first_reduction = nullptr;
+}
 
-static short *kernel_items;
-static short **kernel_base;
-static short **kernel_end;
-static short *shift_symbol;
-static short *shiftset;
-static short *redset;
-static core **state_set;
-static int nshifts;
-// One bit per symbol, all clear between states: the shift symbols of a wide
-// state are sorted through it.
-static unsigned long long *symbol_bits;
+Automaton::~Automaton() { free_records(*this); }
+
+Automaton::Automaton(Automaton &&other) noexcept { *this = std::move(other); }
+
+Automaton &Automaton::operator=(Automaton &&other) noexcept {
+    if (this == &other) return *this;
+    free_records(*this);
+    derives = std::move(other.derives);
+    derives_rules = std::move(other.derives_rules);
+    nullable = std::move(other.nullable);
+    nstates = other.nstates;
+    first_state = std::exchange(other.first_state, nullptr);
+    first_shift = std::exchange(other.first_shift, nullptr);
+    first_reduction = std::exchange(other.first_reduction, nullptr);
+    state_table = std::move(other.state_table);
+    accessing_symbol = std::move(other.accessing_symbol);
+    shift_table = std::move(other.shift_table);
+    reduction_table = std::move(other.reduction_table);
+    other.nstates = 0;
+    return *this;
+}
 
 // ------------------------------------------------------------ derivations
 
-void set_derives() {
-    derives = static_cast<short **>(allocate(nsyms * sizeof(short *)));
-    short *rules = static_cast<short *>(allocate((nvars + nrules) * sizeof(short)));
+void set_derives(const Grammar &g, Automaton &a) {
+    const int nsyms = g.nsyms, start_symbol = g.start_symbol, nrules = g.nrules;
+    a.derives.assign(nsyms, nullptr);
+    a.derives_rules.assign(g.nvars + nrules, 0);
+    short *rules = a.derives_rules.data();
 
     // One pass per nonterminal over rlhs would cost nvars * nrules; count
     // first instead and place every rule at its nonterminal's next slot.
-    int *count = static_cast<int *>(allocate((nsyms + 1) * sizeof(int)));
+    std::vector<int> count(nsyms + 1), fill(nsyms + 1);
     for (int r = 0; r < nrules; r++)
-        if (rlhs[r] >= start_symbol) count[rlhs[r]]++;
+        if (g.rlhs[r] >= start_symbol) count[g.rlhs[r]]++;
 
-    int *fill = static_cast<int *>(allocate((nsyms + 1) * sizeof(int)));
     int k = 0;
     for (int i = start_symbol; i < nsyms; i++) {
-        derives[i] = rules + k;
+        a.derives[i] = rules + k;
         fill[i] = k;
         k += count[i];
         rules[k++] = -1;
     }
     for (int r = 0; r < nrules; r++)
-        if (rlhs[r] >= start_symbol) rules[fill[rlhs[r]]++] = static_cast<short>(r);
-
-    free(fill);
-    free(count);
-}
-
-void free_derives() {
-    if (derives == nullptr) return;
-    if (nsyms > start_symbol) free(derives[start_symbol]);
-    free(derives);
-    derives = nullptr;
+        if (g.rlhs[r] >= start_symbol) rules[fill[g.rlhs[r]]++] = static_cast<short>(r);
 }
 
 // A fixed point in item order: a pass sees the updates of earlier rules of
 // the same pass, so a chain defined in grammar order settles in one pass.
-void set_nullable() {
-    nullable = static_cast<char *>(malloc(nsyms));
-    if (nullable == nullptr) no_space();
-    memset(nullable, 0, nsyms);
+void set_nullable(const Grammar &g, Automaton &a) {
+    a.nullable.assign(g.nsyms, 0);
+    char *nullable = a.nullable.data();
 
     bool done_pass = false;
     while (!done_pass) {
         done_pass = true;
         bool empty = true;
-        for (int i = 1; i < nitems; i++) {
-            int symbol = ritem[i];
+        for (int i = 1; i < g.nitems; i++) {
+            int symbol = g.ritem[i];
             if (symbol >= 0) {
                 if (!nullable[symbol]) empty = false;
                 continue;
             }
             if (empty) {
-                int lhs = rlhs[-symbol];
+                int lhs = g.rlhs[-symbol];
                 if (!nullable[lhs]) {
                     nullable[lhs] = 1;
                     done_pass = false;
@@ -93,66 +103,87 @@ void set_nullable() {
     }
 }
 
-void free_nullable() {
-    free(nullable);
-    nullable = nullptr;
-}
-
 // ------------------------------------------------------------ states
 
-static void allocate_itemsets() {
-    short *symbol_count = static_cast<short *>(allocate(nsyms * sizeof(short)));
+namespace {
+
+// The working state of one construction; the records it makes go straight
+// into the automaton, which owns them from their creation.
+struct StateBuilder {
+    const Grammar &g;
+    Automaton &a;
+    Closure closure;
+
+    core *this_state = nullptr;
+    core *last_state = nullptr;
+    shifts *last_shift = nullptr;
+    reductions *last_reduction = nullptr;
+
+    std::vector<short> kernel_items;
+    std::vector<short *> kernel_base;
+    std::vector<short *> kernel_end;
+    std::vector<short> shift_symbol;
+    std::vector<short> shiftset;
+    std::vector<short> redset;
+    std::vector<core *> state_set;
+    int nshifts = 0;
+    // One bit per symbol, all clear between states: the shift symbols of a
+    // wide state are sorted through it.
+    std::vector<unsigned long long> symbol_bits;
+
+    StateBuilder(const Grammar &g_, Automaton &a_) : g(g_), a(a_), closure(g_, a_) {}
+
+    void allocate_itemsets();
+    void allocate_storage();
+    void initialize_states();
+    void new_itemsets();
+    core *new_state(int symbol);
+    int get_state(int symbol);
+    void append_states();
+    void save_shifts();
+    void save_reductions();
+    void generate_states();
+};
+
+}  // namespace
+
+void StateBuilder::allocate_itemsets() {
+    const int nsyms = g.nsyms;
+    std::vector<short> symbol_count(nsyms);
     int count = 0;
-    for (int i = 0; i < nitems; i++) {
-        int symbol = ritem[i];
+    for (int i = 0; i < g.nitems; i++) {
+        int symbol = g.ritem[i];
         if (symbol >= 0) {
             count++;
             symbol_count[symbol]++;
         }
     }
 
-    kernel_base = static_cast<short **>(allocate(nsyms * sizeof(short *)));
-    kernel_items = static_cast<short *>(allocate(count * sizeof(short)));
+    kernel_base.assign(nsyms, nullptr);
+    kernel_items.assign(count, 0);
 
     // Symbol X's kernel area follows room for every occurrence of every lower
     // symbol, so no kernel can run into the next.
     int at = 0;
     for (int i = 0; i < nsyms; i++) {
-        kernel_base[i] = kernel_items + at;
+        kernel_base[i] = kernel_items.data() + at;
         at += symbol_count[i];
     }
 
-    kernel_end = static_cast<short **>(allocate(nsyms * sizeof(short *)));
-    shift_symbol = static_cast<short *>(allocate(nsyms * sizeof(short)));
-    free(symbol_count);
+    kernel_end.assign(nsyms, nullptr);
+    shift_symbol.assign(nsyms, 0);
 }
 
-static void allocate_storage() {
+void StateBuilder::allocate_storage() {
     allocate_itemsets();
-    shiftset = static_cast<short *>(allocate(nsyms * sizeof(short)));
-    redset = static_cast<short *>(allocate((nrules + 1) * sizeof(short)));
-    state_set = static_cast<core **>(allocate(nitems * sizeof(core *)));
-    symbol_bits = static_cast<unsigned long long *>(
-        allocate((nsyms / 64 + 1) * sizeof(unsigned long long)));
+    shiftset.assign(g.nsyms, 0);
+    redset.assign(g.nrules + 1, 0);
+    state_set.assign(g.nitems, nullptr);
+    symbol_bits.assign(g.nsyms / 64 + 1, 0);
 }
 
-static void free_storage() {
-    free(shift_symbol);
-    free(symbol_bits);
-    symbol_bits = nullptr;
-    free(redset);
-    free(shiftset);
-    free(kernel_base);
-    free(kernel_end);
-    free(kernel_items);
-    free(state_set);
-    shift_symbol = shiftset = redset = kernel_items = nullptr;
-    kernel_base = kernel_end = nullptr;
-    state_set = nullptr;
-}
-
-static void initialize_states() {
-    short *start_derives = derives[start_symbol];
+void StateBuilder::initialize_states() {
+    const short *start_derives = a.derives[g.start_symbol];
     int n = 0;
     while (start_derives[n] >= 0) n++;
 
@@ -163,21 +194,21 @@ static void initialize_states() {
     p->number = 0;
     p->accessing_symbol = 0;
     p->nitems = static_cast<short>(n);
-    for (int i = 0; i < n; i++) p->items[i] = rrhs[start_derives[i]];
+    for (int i = 0; i < n; i++) p->items[i] = g.rrhs[start_derives[i]];
 
-    first_state = last_state = this_state = p;
-    nstates = 1;
+    a.first_state = last_state = this_state = p;
+    a.nstates = 1;
 }
 
-static void new_itemsets() {
+void StateBuilder::new_itemsets() {
     // Only the symbols of the previous state can have a kernel end set;
     // clearing those keeps the cost per state independent of nsyms.
     for (int i = 0; i < nshifts; i++) kernel_end[shift_symbol[i]] = nullptr;
 
     int shiftcount = 0;
-    for (short *isp = itemset; isp < itemsetend; isp++) {
+    for (const short *isp = closure.itemset.data(); isp < closure.itemsetend; isp++) {
         int i = *isp;
-        int symbol = ritem[i];
+        int symbol = g.ritem[i];
         if (symbol <= 0) continue;
         short *ksp = kernel_end[symbol];
         if (ksp == nullptr) {
@@ -190,8 +221,8 @@ static void new_itemsets() {
     nshifts = shiftcount;
 }
 
-static core *new_state(int symbol) {
-    if (nstates >= 32767) fatal("too many states");
+core *StateBuilder::new_state(int symbol) {
+    if (a.nstates >= 32767) fatal("too many states");
 
     short *isp1 = kernel_base[symbol];
     short *iend = kernel_end[symbol];
@@ -199,17 +230,17 @@ static core *new_state(int symbol) {
 
     core *p = static_cast<core *>(allocate(offsetof(core, items) + n * sizeof(short)));
     p->accessing_symbol = static_cast<short>(symbol);
-    p->number = static_cast<short>(nstates);
+    p->number = static_cast<short>(a.nstates);
     p->nitems = static_cast<short>(n);
     memcpy(p->items, isp1, n * sizeof(short));
 
     last_state->next = p;
     last_state = p;
-    nstates++;
+    a.nstates++;
     return p;
 }
 
-static int get_state(int symbol) {
+int StateBuilder::get_state(int symbol) {
     short *isp1 = kernel_base[symbol];
     short *iend = kernel_end[symbol];
     int n = static_cast<int>(iend - isp1);
@@ -217,10 +248,10 @@ static int get_state(int symbol) {
     // Hashed on the whole kernel, not on its first item alone: the states
     // reached on a nonterminal that ends many contexts (an expression, say)
     // all begin with the same item and would share one long chain.
-    TARN_ASSERT(0 <= *isp1 && *isp1 < nitems);
+    TARN_ASSERT(0 <= *isp1 && *isp1 < g.nitems);
     unsigned hash = 2166136261u;
     for (const short *p = isp1; p < iend; p++) hash = (hash ^ static_cast<unsigned short>(*p)) * 16777619u;
-    int key = static_cast<int>(hash % static_cast<unsigned>(nitems));
+    int key = static_cast<int>(hash % static_cast<unsigned>(g.nitems));
     core *sp = state_set[key];
     if (sp == nullptr) {
         sp = new_state(symbol);
@@ -241,7 +272,7 @@ static int get_state(int symbol) {
 // are distinct.  A few are sorted in place; the hundreds of keywords of a
 // state that expects an identifier go through the bit map, which costs a pass
 // over the words between the lowest and the highest of them.
-static void append_states() {
+void StateBuilder::append_states() {
     if (nshifts <= 16) {
         for (int i = 1; i < nshifts; i++) {
             short symbol = shift_symbol[i];
@@ -253,7 +284,7 @@ static void append_states() {
             shift_symbol[j] = symbol;
         }
     } else {
-        int low = nsyms, high = 0;
+        int low = g.nsyms, high = 0;
         for (int i = 0; i < nshifts; i++) {
             int symbol = shift_symbol[i];
             symbol_bits[symbol >> 6] |= 1ull << (symbol & 63);
@@ -270,23 +301,23 @@ static void append_states() {
     for (int i = 0; i < nshifts; i++) shiftset[i] = static_cast<short>(get_state(shift_symbol[i]));
 }
 
-static void save_shifts() {
+void StateBuilder::save_shifts() {
     shifts *p = static_cast<shifts *>(allocate(offsetof(shifts, shift) + nshifts * sizeof(short)));
     p->number = this_state->number;
     p->nshifts = static_cast<short>(nshifts);
-    memcpy(p->shift, shiftset, nshifts * sizeof(short));
+    memcpy(p->shift, shiftset.data(), nshifts * sizeof(short));
 
     if (last_shift != nullptr)
         last_shift->next = p;
     else
-        first_shift = p;
+        a.first_shift = p;
     last_shift = p;
 }
 
-static void save_reductions() {
+void StateBuilder::save_reductions() {
     int count = 0;
-    for (short *isp = itemset; isp < itemsetend; isp++) {
-        int item = ritem[*isp];
+    for (const short *isp = closure.itemset.data(); isp < closure.itemsetend; isp++) {
+        int item = g.ritem[*isp];
         if (item < 0) redset[count++] = static_cast<short>(-item);
     }
     if (count == 0) return;
@@ -295,44 +326,55 @@ static void save_reductions() {
         static_cast<reductions *>(allocate(offsetof(reductions, rules) + count * sizeof(short)));
     p->number = this_state->number;
     p->nreds = static_cast<short>(count);
-    memcpy(p->rules, redset, count * sizeof(short));
+    memcpy(p->rules, redset.data(), count * sizeof(short));
 
     if (last_reduction != nullptr)
         last_reduction->next = p;
     else
-        first_reduction = p;
+        a.first_reduction = p;
     last_reduction = p;
 }
 
-static void generate_states() {
+void StateBuilder::generate_states() {
     allocate_storage();
-    itemset = static_cast<short *>(allocate(nitems * sizeof(short)));
-    ruleset = static_cast<unsigned *>(allocate(((nrules + 31) / 32) * sizeof(unsigned)));
-    set_first_derives();
     initialize_states();
     nshifts = 0;
 
     while (this_state != nullptr) {
-        closure(this_state->items, this_state->nitems);
+        closure.closure(this_state->items, this_state->nitems);
         save_reductions();
         new_itemsets();
         append_states();
         if (nshifts > 0) save_shifts();
         this_state = this_state->next;
     }
-
-    finalize_closure();
-    free_storage();
 }
 
-void lr0() {
-    first_state = last_state = this_state = nullptr;
-    first_shift = nullptr;
-    last_shift = nullptr;
-    first_reduction = nullptr;
-    last_reduction = nullptr;
-    nstates = 0;
-    set_derives();
-    set_nullable();
-    generate_states();
+// ------------------------------------------------------------ per-state tables
+
+static void index_states(Automaton &a) {
+    const int nstates = a.nstates;
+    a.state_table.assign(nstates, nullptr);
+    a.accessing_symbol.assign(nstates, 0);
+    for (core *sp = a.first_state; sp != nullptr; sp = sp->next) {
+        a.state_table[sp->number] = sp;
+        a.accessing_symbol[sp->number] = sp->accessing_symbol;
+    }
+    a.shift_table.assign(nstates, nullptr);
+    for (shifts *sp = a.first_shift; sp != nullptr; sp = sp->next) a.shift_table[sp->number] = sp;
+    a.reduction_table.assign(nstates, nullptr);
+    for (reductions *rp = a.first_reduction; rp != nullptr; rp = rp->next)
+        a.reduction_table[rp->number] = rp;
+}
+
+Automaton lr0(const Grammar &g) {
+    Automaton a;
+    set_derives(g, a);
+    set_nullable(g, a);
+    {
+        StateBuilder builder(g, a);
+        builder.generate_states();
+    }
+    index_states(a);
+    return a;
 }

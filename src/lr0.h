@@ -1,12 +1,14 @@
 // The LR(0) automaton: the states with their kernel items, the shifts out of
-// each state and the rules reduced in it, plus the derivation and nullability
-// tables it is built from.  lr0 writes all of these; lalr, mkpar, verbose
-// and output (and tarn-explain's explain and graph) only read them, and output
-// releases the records.
+// each state and the rules reduced in it, the tables that index them by state
+// number, and the derivation and nullability tables it is built from.  lr0
+// makes it from the packed grammar; lalr, mkpar, verbose, output, explain and
+// graph take it by const reference.
 #ifndef TARN_LR0_H
 #define TARN_LR0_H
 
-#include "common.h"
+#include <vector>
+
+#include "grammar.h"
 
 // A state: its number, the symbol that enters it and its kernel items.
 struct core {
@@ -34,18 +36,39 @@ struct reductions {
     short rules[1];
 };
 
-// derives[A] lists the rules with left side A, ended by -1.
-extern short **derives;
-extern char *nullable;
-extern int nstates;
-extern core *first_state;
-extern shifts *first_shift;
-extern reductions *first_reduction;
+// The automaton owns its records, which are linked in state order; a copy
+// would share them, so it only moves.
+struct Automaton {
+    // derives[A] lists the rules with left side A, ended by -1; only the
+    // nonterminal entries are set.  They point into derives_rules.
+    std::vector<const short *> derives;
+    std::vector<short> derives_rules;
+    std::vector<char> nullable;  // by symbol
 
-void set_derives();
-void set_nullable();
-void free_derives();
-void free_nullable();
-void lr0();
+    int nstates = 0;
+    core *first_state = nullptr;
+    shifts *first_shift = nullptr;
+    reductions *first_reduction = nullptr;
+
+    // By state number: its record, its accessing symbol, its shifts and its
+    // reductions (null where the state has none).
+    std::vector<core *> state_table;
+    std::vector<short> accessing_symbol;
+    std::vector<shifts *> shift_table;
+    std::vector<reductions *> reduction_table;
+
+    Automaton() = default;
+    Automaton(const Automaton &) = delete;
+    Automaton &operator=(const Automaton &) = delete;
+    Automaton(Automaton &&other) noexcept;
+    Automaton &operator=(Automaton &&other) noexcept;
+    ~Automaton();
+};
+
+// The pieces of lr0, callable one by one: a test can check the derivations
+// and nullability of a grammar without building the states.
+void set_derives(const Grammar &g, Automaton &a);
+void set_nullable(const Grammar &g, Automaton &a);
+Automaton lr0(const Grammar &g);
 
 #endif

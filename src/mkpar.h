@@ -1,12 +1,17 @@
 // The parse actions: one action list per state with conflicts resolved by
 // precedence and the default rules, the default reductions, the rules never
-// reduced and the conflict counts.  mkpar writes them; verbose and output
-// (and tarn-explain's explain and graph) only read them, and output releases
-// the action lists.
+// reduced and the conflict counts.  mkpar makes them from the grammar, the
+// automaton and the lookaheads; verbose, output, explain and graph take them
+// by const reference.
 #ifndef TARN_MKPAR_H
 #define TARN_MKPAR_H
 
+#include <memory>
+#include <vector>
+
+#include "grammar.h"
 #include "lalr.h"
+#include "lr0.h"
 
 // One shift or reduction.  Its precedence and associativity are those of its
 // token (a shift) or its rule (a reduction), looked up where conflicts are
@@ -21,24 +26,36 @@ struct action {
 };
 
 // The precedence and associativity an action's conflicts are resolved by.
-int prec_of(const action *a);
-int assoc_of(const action *a);
+int prec_of(const Grammar &g, const action *a);
+int assoc_of(const Grammar &g, const action *a);
 
-extern action **parser;
-extern short final_state;
-// Conflicts per state, and their totals.
-extern short *SRconflicts;
-extern short *RRconflicts;
-extern int SRtotal;
-extern int RRtotal;
-extern short *rules_used;
-extern short nunused;
-extern short *defred;
+// Action records come in blocks of zero-filled records, one allocation per
+// block instead of one per action.
+struct action_block {
+    action records[1024];
+};
 
-void make_parser();
+struct Actions {
+    std::vector<action *> parser;  // by state: its actions by token, shift first
+    short final_state = 0;
+    // Conflicts per state, and their totals.
+    std::vector<short> SRconflicts;
+    std::vector<short> RRconflicts;
+    int SRtotal = 0;
+    int RRtotal = 0;
+    std::vector<short> rules_used;  // by rule: reduced in some state
+    short nunused = 0;
+    std::vector<short> defred;  // by state: the default reduction, 0 for none
+
+    // The records the lists are made of.
+    std::vector<std::unique_ptr<action_block>> blocks;
+    int actions_left = 0;
+};
+
+// Also prints the never-reduced and conflict summary lines.
+Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la);
 // Ends the run with an error when the grammar's %expect or %expect-rr names
 // another number than was counted.
-void check_expected_conflicts();
-void free_parser();
+void check_expected_conflicts(const Grammar &g, const Actions &actions);
 
 #endif

@@ -1,5 +1,6 @@
-// The fixed text of every generated parser, in five sections written at
-// fixed points of the code file, and the routine that writes a section.
+// The fixed text of every generated parser, in sections written at fixed
+// points of the code file, and the routine that writes a section with the
+// conditional lines the grammar's declarations choose.
 //
 // Where the historical text differs, it is so that the generated code is
 // valid C++ that builds without a warning under -Wall -Wextra -pedantic
@@ -22,8 +23,7 @@
 #include <cstring>
 #include <string>
 
-#include "output.h"
-#include "reader.h"
+#include "common.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",
@@ -343,18 +343,18 @@ const char *const location_defaults[] = {
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
 // its member initialisers.
-static bool holds(char letter) {
-    const bool locations = locations_used != 0;
-    const bool params = !parse_params.empty();
+static bool holds(const Grammar &g, char letter) {
+    const bool locations = g.locations_used;
+    const bool params = !g.parse_params.empty();
     switch (letter) {
     case 'L': return locations;
     case 'l': return !locations;
-    case 'D': return !destructor_groups.empty();
-    case 'd': return destructor_groups.empty();
+    case 'D': return !g.destructor_groups.empty();
+    case 'd': return g.destructor_groups.empty();
     case 'P': return params;
     case 'p': return !params;
-    case 'X': return !lex_params.empty();
-    case 'x': return lex_params.empty();
+    case 'X': return !g.lex_params.empty();
+    case 'x': return g.lex_params.empty();
     case 'E': return locations || params;
     case 'e': return !locations && !params;
     default: TARN_ASSERT(!"unknown skeleton condition");
@@ -367,56 +367,63 @@ static std::string constructor_param(const parse_param &p) {
     return p.decl.substr(0, p.name_at) + "yyarg_" + p.name() + p.decl.substr(p.name_at + p.name_len);
 }
 
-static std::string placeholder(const std::string &name) {
+static std::string placeholder(const Grammar &g, const std::string &name) {
+    const std::vector<parse_param> &params = g.parse_params;
     std::string text;
     if (name == "LEX") {
-        for (size_t i = 0; i < lex_params.size(); ++i)
-            text += (i > 0 ? ", " : "") + parse_params[lex_params[i]].name();
+        for (size_t i = 0; i < g.lex_params.size(); ++i)
+            text += (i > 0 ? ", " : "") + params[g.lex_params[i]].name();
     } else if (name == "ERR") {
-        if (locations_used) text = "yylloc, ";
-        for (const parse_param &p : parse_params) text += p.name() + ", ";
+        if (g.locations_used) text = "yylloc, ";
+        for (const parse_param &p : params) text += p.name() + ", ";
     } else if (name == "PARAMS") {
-        for (size_t i = 0; i < parse_params.size(); ++i)
-            text += (i > 0 ? ", " : "") + constructor_param(parse_params[i]);
+        for (size_t i = 0; i < params.size(); ++i)
+            text += (i > 0 ? ", " : "") + constructor_param(params[i]);
     } else if (name == "INITS") {
-        for (size_t i = 0; i < parse_params.size(); ++i)
-            text += (i > 0 ? ", " : "") + parse_params[i].name() + "(yyarg_" +
-                    parse_params[i].name() + ")";
+        for (size_t i = 0; i < params.size(); ++i)
+            text += (i > 0 ? ", " : "") + params[i].name() + "(yyarg_" + params[i].name() + ")";
     } else {
         TARN_ASSERT(!"unknown skeleton placeholder");
     }
     return text;
 }
 
-static void write_marked_line(const char *text) {
+static void write_marked_line(CodeWriter &out, const Grammar &g, const char *text) {
     const char *p = text + 1;
     for (; *p != ' '; ++p)
-        if (!holds(*p)) return;
-    std::string out;
+        if (!holds(g, *p)) return;
+    std::string line;
     for (++p; *p != '\0'; ++p) {
         const char *end;
         if (p[0] == '$' && p[1] == '(' && (end = strchr(p, ')')) != nullptr) {
-            out += placeholder(std::string(p + 2, end));
+            line += placeholder(g, std::string(p + 2, end));
             p = end;
             continue;
         }
-        out += *p;
+        line += *p;
     }
-    ++outline;
-    fputs(out.c_str(), code_file);
-    putc('\n', code_file);
+    ++out.outline;
+    fputs(line.c_str(), out.code_file);
+    putc('\n', out.code_file);
 }
 
-void write_section_line(const char *text) {
+void write_section_line(CodeWriter &out, const Grammar &g, const char *text) {
     if (text[0] == '@') {
-        write_marked_line(text);
+        write_marked_line(out, g, text);
         return;
     }
-    ++outline;
-    fputs(text, code_file);
-    putc('\n', code_file);
+    ++out.outline;
+    fputs(text, out.code_file);
+    putc('\n', out.code_file);
 }
 
-void write_section(const char *const section[]) {
-    for (int i = 0; section[i] != nullptr; ++i) write_section_line(section[i]);
+void write_section(CodeWriter &out, const Grammar &g, const char *const section[]) {
+    for (int i = 0; section[i] != nullptr; ++i) write_section_line(out, g, section[i]);
+}
+
+// Before any grammar is read, a conditional line is chosen as for a grammar
+// that declares none of the runtime options.
+void write_section(CodeWriter &out, const char *const section[]) {
+    const Grammar plain;
+    write_section(out, plain, section);
 }

@@ -1,7 +1,21 @@
 // The fixed text of the generated parser, in sections that output writes in
-// one fixed order.  Read-only data; write_section keeps outline counting.
+// one fixed order, and the code writer that counts the lines of the code file.
+// The driver makes the writer after opening the files and writes the banner;
+// the reader writes %ident lines through it, output everything else.
 #ifndef TARN_SKELETON_H
 #define TARN_SKELETON_H
+
+#include <cstdio>
+
+#include "grammar.h"
+
+// The streams of the generated code and the code file's line counter, which
+// the line directives that point back into the code file need.
+struct CodeWriter {
+    FILE *code_file = nullptr;    // the code file
+    FILE *output_file = nullptr;  // the table file: the code file itself without -r
+    int outline = 0;              // lines written to code_file so far
+};
 
 extern const char *const banner[];
 extern const char *const tables[];
@@ -11,8 +25,12 @@ extern const char *const trailer[];
 // Written only with %locations, before the header section.
 extern const char *const location_defaults[];
 
-void write_section(const char *const section[]);
-// One line of a section, counted in outline like the lines write_section writes.
-void write_section_line(const char *text);
+// Writes a section; its conditional lines are chosen by what the grammar
+// declares.
+void write_section(CodeWriter &out, const Grammar &g, const char *const section[]);
+// A section without conditional lines, written before any grammar is read.
+void write_section(CodeWriter &out, const char *const section[]);
+// One line of a section, counted like the lines write_section writes.
+void write_section_line(CodeWriter &out, const Grammar &g, const char *text);
 
 #endif

@@ -1,15 +1,10 @@
 // The symbol table: every grammar symbol as a `bucket`, found by name through
 // 1024 hash chains and kept in one list in order of creation, which is the
 // order in which the packing numbers tokens and nonterminals.
-#include <cstdlib>
 #include <cstring>
 
 #include "symtab.h"
 #include "error.h"
-
-bucket **symbol_table;
-bucket *first_symbol;
-bucket *last_symbol;
 
 enum { TABLE_SIZE = 1024 };
 
@@ -17,7 +12,6 @@ enum { TABLE_SIZE = 1024 };
 // at most 32765 records can be numbered.  Refusing more here also keeps the
 // fixed-size chains short.
 enum { MAXBUCKETS = 32767 - 2 };
-static int nbuckets;
 
 int hash(const char *name) {
     TARN_ASSERT(name != nullptr && *name != '\0');
@@ -27,65 +21,46 @@ int hash(const char *name) {
     return k;
 }
 
-bucket *make_bucket(const char *name) {
+SymbolTable::SymbolTable() : chains(TABLE_SIZE, nullptr) {
+    bucket *bp = make_bucket("error");
+    bp->index = 1;
+    bp->class_ = CLASS_TOKEN;
+    chains[hash(bp->name)] = bp;
+    first_symbol = bp;
+    last_symbol = bp;
+}
+
+bucket *SymbolTable::make_bucket(const char *name) {
     TARN_ASSERT(name != nullptr);
-    if (++nbuckets > MAXBUCKETS) fatal("too many symbols");
-    bucket *bp = static_cast<bucket *>(allocate(sizeof(bucket)));
+    if (records.size() >= MAXBUCKETS) fatal("too many symbols");
+    records.emplace_back();
+    bucket *bp = &records.back();
     size_t len = strlen(name) + 1;
-    bp->name = static_cast<char *>(allocate(len));
-    memcpy(bp->name, name, len);
-    bp->link = nullptr;
-    bp->next = nullptr;
-    bp->tag = nullptr;
-    bp->value = -1;
-    bp->index = 0;
-    bp->prec = 0;
-    bp->class_ = CLASS_UNKNOWN;
-    bp->assoc = ASSOC_NONE;
+    bp->own_name.reset(new char[len]);
+    memcpy(bp->own_name.get(), name, len);
+    bp->name = bp->own_name.get();
     return bp;
 }
 
-bucket *lookup(const char *name) {
-    bucket **link = &symbol_table[hash(name)];
+bucket *SymbolTable::lookup(const char *name) {
+    bucket **link = &chains[hash(name)];
     for (bucket *bp = *link; bp != nullptr; bp = *link) {
         if (strcmp(name, bp->name) == 0) return bp;
         link = &bp->link;
     }
     bucket *bp = make_bucket(name);
     *link = bp;
-    last_symbol->next = bp;
-    last_symbol = bp;
+    append(bp);
     return bp;
 }
 
-bucket *find_symbol(const char *name) {
-    for (bucket *bp = symbol_table[hash(name)]; bp != nullptr; bp = bp->link)
+bucket *SymbolTable::find_symbol(const char *name) const {
+    for (bucket *bp = chains[hash(name)]; bp != nullptr; bp = bp->link)
         if (strcmp(name, bp->name) == 0) return bp;
     return nullptr;
 }
 
-void create_symbol_table() {
-    nbuckets = 0;
-    symbol_table = static_cast<bucket **>(allocate(TABLE_SIZE * sizeof(bucket *)));
-    bucket *bp = make_bucket("error");
-    bp->index = 1;
-    bp->class_ = CLASS_TOKEN;
-    symbol_table[hash(bp->name)] = bp;
-    first_symbol = bp;
+void SymbolTable::append(bucket *bp) {
+    last_symbol->next = bp;
     last_symbol = bp;
-}
-
-void free_symbol_table() {
-    free(symbol_table);
-    symbol_table = nullptr;
-}
-
-// Names and tags are not released here: by now the names live in the name
-// pool and the tags went with the tag table.
-void free_symbols() {
-    bucket *next;
-    for (bucket *bp = first_symbol; bp != nullptr; bp = next) {
-        next = bp->next;
-        free(bp);
-    }
 }

@@ -1,90 +1,122 @@
-// The verbose report: every state with its kernel, empty rules, conflicts and
-// actions, then the rules never reduced, the conflicts per state and the
-// totals.  Rule numbers are shown as the user numbers them (internal - 2).
+// The verbose report: the rule listing, then every state with its kernel,
+// empty rules, conflicts and actions, then the rules never reduced, the
+// conflicts per state and the totals.  Rule numbers are shown as the user
+// numbers them (internal - 2).
 #include <charconv>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "verbose.h"
-#include "error.h"
-#include "mkpar.h"
-#include "reader.h"
+#include "files.h"
+#include "settings.h"
 
-// The empty rules reduced in the state being written, ascending.
-static short *null_rules;
+namespace {
 
 // The report runs to megabytes for a large grammar, so it is assembled in a
-// buffer of its own and handed to the stream in large blocks; verbose()
-// flushes it before it returns.
-static char out_buf[16384];
-static size_t out_len;
+// buffer of its own and handed to the stream in large blocks; the report
+// flushes it when it is done.
+class ReportWriter {
+public:
+    explicit ReportWriter(FILE *f) : file(f) {}
+    ReportWriter(const ReportWriter &) = delete;
+    ReportWriter &operator=(const ReportWriter &) = delete;
 
-static void flush_out() {
-    fwrite(out_buf, 1, out_len, verbose_file);
-    out_len = 0;
-}
+    void flush() {
+        fwrite(buf, 1, len, file);
+        len = 0;
+    }
 
-static void put_char(char c) {
-    if (out_len == sizeof out_buf) flush_out();
-    out_buf[out_len++] = c;
-}
+    void put_char(char c) {
+        if (len == sizeof buf) flush();
+        buf[len++] = c;
+    }
 
-static void put_text(const char *s) {
-    size_t n = strlen(s);
-    if (n > sizeof out_buf - out_len) {
-        flush_out();
-        if (n > sizeof out_buf) {
-            fwrite(s, 1, n, verbose_file);
+    void put_text(const char *s) {
+        size_t n = strlen(s);
+        if (n > sizeof buf - len) {
+            flush();
+            if (n > sizeof buf) {
+                fwrite(s, 1, n, file);
+                return;
+            }
+        }
+        memcpy(buf + len, s, n);
+        len += n;
+    }
+
+    // Numbers are most of the report's lines: converted straight into the
+    // buffer.
+    void put_number(int n) {
+        if (sizeof buf - len < 12) flush();
+        len = static_cast<size_t>(std::to_chars(buf + len, buf + sizeof buf, n).ptr - buf);
+    }
+
+    // For the rarer lines.
+    __attribute__((format(printf, 2, 3))) void put_format(const char *format, ...) {
+        char line[1024];
+        va_list ap;
+        va_start(ap, format);
+        int n = vsnprintf(line, sizeof line, format, ap);
+        va_end(ap);
+        if (n < 0) return;
+        if (static_cast<size_t>(n) < sizeof line) {
+            for (int i = 0; i < n; ++i) put_char(line[i]);
             return;
         }
+        // Longer than the line buffer (very long symbol names): straight to
+        // the stream, after what is buffered.
+        flush();
+        va_start(ap, format);
+        vfprintf(file, format, ap);
+        va_end(ap);
     }
-    memcpy(out_buf + out_len, s, n);
-    out_len += n;
-}
 
-// Numbers are most of the report's lines: converted straight into the buffer.
-static void put_number(int n) {
-    if (sizeof out_buf - out_len < 12) flush_out();
-    out_len = static_cast<size_t>(std::to_chars(out_buf + out_len, out_buf + sizeof out_buf, n).ptr -
-                                  out_buf);
-}
-
-// For the rarer lines.
-static void put_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
-static void put_format(const char *format, ...) {
-    char line[1024];
-    va_list ap;
-    va_start(ap, format);
-    int n = vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof line) {
-        for (int i = 0; i < n; ++i) put_char(line[i]);
-        return;
+    // "\t<name>  <what> <number>\n", the line of one action or goto.
+    void put_action_line(const char *name, const char *what, int number) {
+        put_char('\t');
+        put_text(name);
+        put_text(what);
+        put_number(number);
+        put_char('\n');
     }
-    // Longer than the line buffer (very long symbol names): straight to the
-    // stream, after what is buffered.
-    flush_out();
-    va_start(ap, format);
-    vfprintf(verbose_file, format, ap);
-    va_end(ap);
-}
 
-// "\t<name>  <what> <number>\n", the line of one action or goto.
-static void put_action_line(const char *name, const char *what, int number) {
-    put_char('\t');
-    put_text(name);
-    put_text(what);
-    put_number(number);
-    put_char('\n');
-}
+private:
+    FILE *file;
+    char buf[16384];
+    size_t len = 0;
+};
 
-static void print_conflicts(int state) {
+// The writing of the states and the summary of one report.
+struct Report {
+    Report(const Grammar &grammar, const Automaton &automaton, const Actions &acts)
+        : g(grammar), a(automaton), actions(acts), out(verbose_file), null_rules(g.nrules) {}
+
+    const Grammar &g;
+    const Automaton &a;
+    const Actions &actions;
+    ReportWriter out;
+    // The empty rules reduced in the state being written, ascending.
+    std::vector<short> null_rules;
+
+    void write();
+    void print_conflicts(int state);
+    void print_core(int state);
+    void print_nulls(int state);
+    void print_shifts(const action *p);
+    void print_reductions(const action *p, int defred);
+    void print_gotos(int stateno);
+    void print_actions(int stateno);
+    void print_state(int state);
+    void log_unused();
+    void log_conflicts();
+};
+
+void Report::print_conflicts(int state) {
     int symbol = -1;
     int number = 0;
     bool ref_is_shift = false;
-    for (action *p = parser[state]; p != nullptr; p = p->next) {
+    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
         if (p->suppressed == 2) continue;
         if (p->symbol != symbol) {
             symbol = p->symbol;
@@ -93,48 +125,48 @@ static void print_conflicts(int state) {
             continue;
         }
         if (p->suppressed != 1) continue;
-        if (state == final_state && symbol == 0)
-            put_format("%d: shift/reduce conflict (accept, reduce %d) on $end\n", state,
-                    p->number - 2);
+        if (state == actions.final_state && symbol == 0)
+            out.put_format("%d: shift/reduce conflict (accept, reduce %d) on $end\n", state,
+                           p->number - 2);
         else if (ref_is_shift)
-            put_format("%d: shift/reduce conflict (shift %d, reduce %d) on %s\n", state,
-                    number, p->number - 2, symbol_name[symbol]);
+            out.put_format("%d: shift/reduce conflict (shift %d, reduce %d) on %s\n", state,
+                           number, p->number - 2, g.symbol_name[symbol]);
         else
-            put_format("%d: reduce/reduce conflict (reduce %d, reduce %d) on %s\n", state,
-                    number - 2, p->number - 2, symbol_name[symbol]);
+            out.put_format("%d: reduce/reduce conflict (reduce %d, reduce %d) on %s\n", state,
+                           number - 2, p->number - 2, g.symbol_name[symbol]);
     }
 }
 
-static void print_core(int state) {
-    core *statep = state_table[state];
+void Report::print_core(int state) {
+    const core *statep = a.state_table[state];
     for (int i = 0; i < statep->nitems; i++) {
         int item = statep->items[i];
-        int rule = rule_of_item(item);
-        put_char('\t');
-        put_text(symbol_name[rlhs[rule]]);
-        put_text(" : ");
-        int j = rrhs[rule];
+        int rule = g.rule_of_item(item);
+        out.put_char('\t');
+        out.put_text(g.symbol_name[g.rlhs[rule]]);
+        out.put_text(" : ");
+        int j = g.rrhs[rule];
         for (; j < item; j++) {
-            put_text(symbol_name[ritem[j]]);
-            put_char(' ');
+            out.put_text(g.symbol_name[g.ritem[j]]);
+            out.put_char(' ');
         }
-        put_char('.');
-        for (; ritem[j] >= 0; j++) {
-            put_char(' ');
-            put_text(symbol_name[ritem[j]]);
+        out.put_char('.');
+        for (; g.ritem[j] >= 0; j++) {
+            out.put_char(' ');
+            out.put_text(g.symbol_name[g.ritem[j]]);
         }
-        put_text("  (");
-        put_number(rule - 2);
-        put_text(")\n");
+        out.put_text("  (");
+        out.put_number(rule - 2);
+        out.put_text(")\n");
     }
 }
 
-static void print_nulls(int state) {
+void Report::print_nulls(int state) {
     int nnulls = 0;
-    for (action *p = parser[state]; p != nullptr; p = p->next) {
+    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
         if (p->action_code != 2 || p->suppressed > 1) continue;
         int rule = p->number;
-        if (rrhs[rule] + 1 != rrhs[rule + 1]) continue;
+        if (g.rrhs[rule] + 1 != g.rrhs[rule + 1]) continue;
         int j = 0;
         while (j < nnulls && null_rules[j] < rule) j++;
         if (j < nnulls && null_rules[j] == rule) continue;
@@ -143,111 +175,138 @@ static void print_nulls(int state) {
         nnulls++;
     }
     for (int i = 0; i < nnulls; i++) {
-        put_char('\t');
-        put_text(symbol_name[rlhs[null_rules[i]]]);
-        put_text(" : .  (");
-        put_number(null_rules[i] - 2);
-        put_text(")\n");
+        out.put_char('\t');
+        out.put_text(g.symbol_name[g.rlhs[null_rules[i]]]);
+        out.put_text(" : .  (");
+        out.put_number(null_rules[i] - 2);
+        out.put_text(")\n");
     }
-    put_char('\n');
+    out.put_char('\n');
 }
 
-static void print_shifts(action *p) {
+void Report::print_shifts(const action *p) {
     bool any = false;
-    for (action *q = p; q != nullptr && !any; q = q->next)
+    for (const action *q = p; q != nullptr && !any; q = q->next)
         if (q->action_code == 1 && q->suppressed < 2) any = true;
     if (!any) return;
     for (; p != nullptr; p = p->next)
         if (p->action_code == 1 && p->suppressed == 0)
-            put_action_line(symbol_name[p->symbol], "  shift ", p->number);
+            out.put_action_line(g.symbol_name[p->symbol], "  shift ", p->number);
 }
 
-static void print_reductions(action *p, int defred) {
+void Report::print_reductions(const action *p, int defred) {
     bool any = false;
-    for (action *q = p; q != nullptr && !any; q = q->next)
+    for (const action *q = p; q != nullptr && !any; q = q->next)
         if (q->action_code == 2 && q->suppressed < 2) any = true;
     if (!any) {
-        put_format("\t.  error\n");
+        out.put_format("\t.  error\n");
         return;
     }
     for (; p != nullptr; p = p->next)
         if (p->action_code == 2 && p->suppressed == 0 && p->number != defred)
-            put_action_line(symbol_name[p->symbol], "  reduce ", p->number - 2);
-    if (defred > 0) put_action_line(".", "  reduce ", defred - 2);
+            out.put_action_line(g.symbol_name[p->symbol], "  reduce ", p->number - 2);
+    if (defred > 0) out.put_action_line(".", "  reduce ", defred - 2);
 }
 
-static void print_gotos(int stateno) {
-    put_char('\n');
-    shifts *sp = shift_table[stateno];
+void Report::print_gotos(int stateno) {
+    out.put_char('\n');
+    const shifts *sp = a.shift_table[stateno];
     for (int i = 0; i < sp->nshifts; i++) {
         int k = sp->shift[i];
-        int as = accessing_symbol[k];
-        if (as >= start_symbol) put_action_line(symbol_name[as], "  goto ", k);
+        int as = a.accessing_symbol[k];
+        if (as >= g.start_symbol) out.put_action_line(g.symbol_name[as], "  goto ", k);
     }
 }
 
-static void print_actions(int stateno) {
-    if (stateno == final_state) put_format("\t$end  accept\n");
-    action *p = parser[stateno];
+void Report::print_actions(int stateno) {
+    if (stateno == actions.final_state) out.put_format("\t$end  accept\n");
+    const action *p = actions.parser[stateno];
     if (p != nullptr) {
         print_shifts(p);
-        print_reductions(p, defred[stateno]);
+        print_reductions(p, actions.defred[stateno]);
     }
-    shifts *sp = shift_table[stateno];
-    if (sp != nullptr && sp->nshifts > 0 && accessing_symbol[sp->shift[sp->nshifts - 1]] >= start_symbol)
+    const shifts *sp = a.shift_table[stateno];
+    if (sp != nullptr && sp->nshifts > 0 && a.accessing_symbol[sp->shift[sp->nshifts - 1]] >= g.start_symbol)
         print_gotos(stateno);
 }
 
-static void print_state(int state) {
-    if (state) put_text("\n\n");
-    if (SRconflicts[state] || RRconflicts[state]) print_conflicts(state);
-    put_text("state ");
-    put_number(state);
-    put_char('\n');
+void Report::print_state(int state) {
+    if (state) out.put_text("\n\n");
+    if (actions.SRconflicts[state] || actions.RRconflicts[state]) print_conflicts(state);
+    out.put_text("state ");
+    out.put_number(state);
+    out.put_char('\n');
     print_core(state);
     print_nulls(state);
     print_actions(state);
 }
 
-static void log_unused() {
-    put_format("\n\nRules never reduced:\n");
-    for (int i = 3; i < nrules; i++) {
-        if (rules_used[i]) continue;
-        put_format("\t%s :", symbol_name[rlhs[i]]);
-        for (const short *p = ritem + rrhs[i]; *p >= 0; p++) put_format(" %s", symbol_name[*p]);
-        put_format("  (%d)\n", i - 2);
+void Report::log_unused() {
+    out.put_format("\n\nRules never reduced:\n");
+    for (int i = 3; i < g.nrules; i++) {
+        if (actions.rules_used[i]) continue;
+        out.put_format("\t%s :", g.symbol_name[g.rlhs[i]]);
+        for (const short *p = g.ritem.data() + g.rrhs[i]; *p >= 0; p++) out.put_format(" %s", g.symbol_name[*p]);
+        out.put_format("  (%d)\n", i - 2);
     }
 }
 
-static void log_conflicts() {
-    put_format("\n\n");
-    for (int i = 0; i < nstates; i++) {
+void Report::log_conflicts() {
+    const std::vector<short> &SRconflicts = actions.SRconflicts, &RRconflicts = actions.RRconflicts;
+    out.put_format("\n\n");
+    for (int i = 0; i < a.nstates; i++) {
         if (!SRconflicts[i] && !RRconflicts[i]) continue;
-        put_format("State %d contains ", i);
+        out.put_format("State %d contains ", i);
         if (SRconflicts[i] == 1)
-            put_format("1 shift/reduce conflict");
+            out.put_format("1 shift/reduce conflict");
         else if (SRconflicts[i] > 1)
-            put_format("%d shift/reduce conflicts", SRconflicts[i]);
-        if (SRconflicts[i] && RRconflicts[i]) put_format(", ");
+            out.put_format("%d shift/reduce conflicts", SRconflicts[i]);
+        if (SRconflicts[i] && RRconflicts[i]) out.put_format(", ");
         if (RRconflicts[i] == 1)
-            put_format("1 reduce/reduce conflict");
+            out.put_format("1 reduce/reduce conflict");
         else if (RRconflicts[i] > 1)
-            put_format("%d reduce/reduce conflicts", RRconflicts[i]);
-        put_format(".\n");
+            out.put_format("%d reduce/reduce conflicts", RRconflicts[i]);
+        out.put_format(".\n");
     }
 }
 
-void verbose() {
+void Report::write() {
+    out.put_format("\f\n");
+    for (int i = 0; i < a.nstates; i++) print_state(i);
+    if (actions.nunused) log_unused();
+    if (actions.SRtotal || actions.RRtotal) log_conflicts();
+    out.put_format("\n\n%d terminals, %d nonterminals\n", g.ntokens, g.nvars);
+    out.put_format("%d grammar rules, %d states\n", g.nrules - 2, a.nstates);
+    out.flush();
+}
+
+}  // namespace
+
+void print_grammar(const Grammar &g) {
     if (!vflag) return;
-    null_rules = static_cast<short *>(malloc(nrules * sizeof(short)));
-    if (null_rules == nullptr) no_space();
-    put_format("\f\n");
-    for (int i = 0; i < nstates; i++) print_state(i);
-    free(null_rules);
-    null_rules = nullptr;
-    if (nunused) log_unused();
-    if (SRtotal || RRtotal) log_conflicts();
-    put_format("\n\n%d terminals, %d nonterminals\n", ntokens, nvars);
-    put_format("%d grammar rules, %d states\n", nrules - 2, nstates);
-    flush_out();
+    FILE *f = verbose_file;
+    size_t spacing = 0;
+    for (int i = 2; i < g.nrules; ++i) {
+        if (i == 2 || g.rlhs[i] != g.rlhs[i - 1]) {
+            if (i != 2) putc('\n', f);
+            const char *name = g.symbol_name[g.rlhs[i]];
+            fprintf(f, "%4d  %s :", i - 2, name);
+            spacing = strlen(name) + 1;
+        } else {
+            fprintf(f, "%4d  ", i - 2);
+            for (size_t k = 0; k < spacing; ++k) putc(' ', f);
+            putc('|', f);
+        }
+        for (int j = g.rrhs[i]; g.ritem[j] >= 0; ++j) {
+            putc(' ', f);
+            fputs(g.symbol_name[g.ritem[j]], f);
+        }
+        putc('\n', f);
+    }
+}
+
+void verbose(const Grammar &g, const Automaton &a, const Lookaheads &, const Actions &actions) {
+    if (!vflag) return;
+    Report report(g, a, actions);
+    report.write();
 }

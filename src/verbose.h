@@ -1,9 +1,16 @@
-// The verbose report: with -v, the states, their items and actions and the
-// conflicts, after the rule listing the reader writes.  It only reads the
-// tables of lr0, lalr and mkpar.
+// The verbose report (-v, the .output file): the rule listing, written as
+// soon as the grammar is read, and then the states, their items and actions
+// and the conflicts.  It only reads the values of the earlier phases.
 #ifndef TARN_VERBOSE_H
 #define TARN_VERBOSE_H
 
-void verbose();
+#include "grammar.h"
+#include "lalr.h"
+#include "lr0.h"
+#include "mkpar.h"
+
+// Both do nothing without -v.
+void print_grammar(const Grammar &g);
+void verbose(const Grammar &g, const Automaton &a, const Lookaheads &la, const Actions &actions);
 
 #endif

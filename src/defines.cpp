@@ -1,0 +1,172 @@
+// The header file: the guard built from the file prefix, the token macros,
+// the %union body copied from its work file, and the parser class.
+#include "defines.h"
+
+#include <cstring>
+#include <string>
+
+#include "output_streams.h"
+
+namespace {
+
+bool is_letter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+bool is_letter_or_digit(int c) {
+    return is_letter(c) || (c >= '0' && c <= '9');
+}
+
+// The guard is built from the file prefix, which may hold a directory part
+// or other characters that cannot stand in a macro name.
+std::string guard_name() {
+    std::string guard = file_prefix;
+    for (size_t i = 0; i < guard.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(guard[i]);
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                  (i > 0 && c >= '0' && c <= '9');
+        if (!ok) guard[i] = '_';
+    }
+    return guard + "_VELTA_H";
+}
+
+const char *const class_lines[] = {
+    "  private:",
+    "    int yydebug;",
+    "    int yynerrs;",
+    "    int yyerrflag;",
+    "    int yychar;",
+    "    short *yyssp;",
+    "    YYSTYPE *yyvsp;",
+    "    YYSTYPE yyval;",
+    "    YYSTYPE yylval;",
+    "    short yyss[YYSTACKSIZE];",
+    // One spare value slot: reducing by an empty rule on a full stack reads
+    // the value just above the top before the overflow test of the goto.
+    "    YYSTYPE yyvs[YYSTACKSIZE + 1];",
+    "    int yym,yyn,yystate;",
+    "    const char* yys;",
+    nullptr,
+};
+
+// With %locations: the default location type, unless the user's YYLTYPE
+// macro names another; the macro then marks it as defined, so that the
+// headers of two parsers in one translation unit share it.
+const char *const location_type_lines[] = {
+    "#ifndef YYLTYPE",
+    "struct YYLTYPE",
+    "{",
+    "    int first_line;",
+    "    int first_column;",
+    "    int last_line;",
+    "    int last_column;",
+    "};",
+    "#define YYLTYPE YYLTYPE",
+    "#endif",
+    nullptr,
+};
+
+// The location stack beside the value stack, the result's location and the
+// lookahead's, which the lexer sets through getLLoc().
+const char *const location_member_lines[] = {
+    "    YYLTYPE *yylsp;",
+    "    YYLTYPE yyloc;",
+    "    YYLTYPE yylloc;",
+    "    YYLTYPE yyls[YYSTACKSIZE];",
+    nullptr,
+};
+
+const char *const stack_size_lines[] = {
+    "#ifdef YYSTACKSIZE",
+    "#undef YYMAXDEPTH",
+    "#define YYMAXDEPTH YYSTACKSIZE",
+    "#else",
+    "#ifdef YYMAXDEPTH",
+    "#define YYSTACKSIZE YYMAXDEPTH",
+    "#else",
+    "#define YYSTACKSIZE 500",
+    "#define YYMAXDEPTH 500",
+    "#endif",
+    "#endif",
+    nullptr,
+};
+
+void defines_lines(const char *const lines[]) {
+    for (int i = 0; lines[i] != nullptr; ++i) {
+        fputs(lines[i], defines_file);
+        putc('\n', defines_file);
+    }
+}
+
+}  // namespace
+
+int is_C_identifier(const char *name) {
+    const char *s = name;
+    if (*s == '"') {
+        ++s;
+        if (!is_letter(static_cast<unsigned char>(*s))) return 0;
+        for (++s; *s != '"'; ++s)
+            if (!is_letter_or_digit(static_cast<unsigned char>(*s))) return 0;
+        return 1;
+    }
+    if (!is_letter(static_cast<unsigned char>(*s))) return 0;
+    for (++s; *s != '\0'; ++s)
+        if (!is_letter_or_digit(static_cast<unsigned char>(*s))) return 0;
+    return 1;
+}
+
+void output_defines(CodeWriter &code, const Grammar &g) {
+    fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
+    ++code.outline;
+
+    std::string guard = guard_name();
+    fprintf(defines_file, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
+    defines_lines(stack_size_lines);
+
+    for (int i = 2; i < g.ntokens; ++i) {
+        const char *s = g.symbol_name[i];
+        if (!is_C_identifier(s)) continue;
+        fputs("#define ", defines_file);
+        if (*s == '"') {
+            for (++s; *s != '"'; ++s) putc(*s, defines_file);
+        } else {
+            fputs(s, defines_file);
+        }
+        fprintf(defines_file, " %d\n", g.symbol_value[i]);
+    }
+
+    fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
+    ++code.outline;
+
+    if (strcmp(symbol_prefix, "yy") != 0)
+        fprintf(defines_file, "#define YYSTYPE %sTYPE\n", symbol_prefix);
+
+    if (g.unionized) {
+        FILE *in = reopen_work_file(union_file, union_file_name);
+        for (int c; (c = getc(in)) != EOF;) putc(c, defines_file);
+        fputs(" YYSTYPE;\n", defines_file);
+    }
+
+    const bool locations = g.locations_used;
+    if (locations) defines_lines(location_type_lines);
+
+    fprintf(defines_file, "class %sParser{\n", symbol_prefix);
+    defines_lines(class_lines);
+    if (locations) defines_lines(location_member_lines);
+    if (!g.destructor_groups.empty()) {
+        fputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                        : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n",
+              defines_file);
+        fputs("    void yydiscard();\n", defines_file);
+    }
+    fputs("  public:\n", defines_file);
+    std::string params;
+    for (const parse_param &p : g.parse_params) {
+        fprintf(defines_file, "    %s;\n", p.decl.c_str());
+        params += (params.empty() ? "" : ", ") + p.decl;
+    }
+    fprintf(defines_file, "    %sParser(%s);\n", symbol_prefix, params.c_str());
+    fputs("    int yyparse();\n    YYSTYPE* getLVal();\n", defines_file);
+    if (locations) fputs("    YYLTYPE* getLLoc();\n", defines_file);
+    fputs("};\n#endif\n", defines_file);
+}

@@ -1,0 +1,184 @@
+// The run's frame, shared by tarn and tarn-explain: interrupts, the end of a
+// run that removes the work files, the handlers for an exhausted heap, and
+// the naming and opening of the files.
+#include "driver.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <new>
+
+#include "common.h"
+#include "error.h"
+#include "files.h"
+#include "settings.h"
+
+static const char temp_form[] = "tarn.XXXXXXX";
+
+static void block_interrupts(sigset_t *old) {
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGHUP);
+    sigprocmask(SIG_BLOCK, &mask, old);
+}
+
+void done(int k) {
+    // A signal arriving now must not interrupt the cleanup halfway.
+    block_interrupts(nullptr);
+    remove_work_files();
+    exit(k);
+}
+
+int run_phases(void (*phases)()) {
+    try {
+        try {
+            phases();
+        } catch (const std::bad_alloc &) {
+            no_space();
+        }
+    } catch (const run_ended &e) {
+        return e.status;
+    }
+    return 0;
+}
+
+static void onintr(int) {
+    unlink_work_files();
+    _exit(1);
+}
+
+void set_signals() {
+    for (int signo : {SIGINT, SIGTERM, SIGHUP})
+        if (signal(signo, SIG_IGN) != SIG_IGN) signal(signo, onintr);
+}
+
+static char *concat(const char *a, const char *b) {
+    size_t la = strlen(a), lb = strlen(b);
+    char *s = static_cast<char *>(allocate(la + lb + 1));
+    memcpy(s, a, la);
+    memcpy(s + la, b, lb + 1);
+    return s;
+}
+
+static char *work_file_name(const char *dir, bool separator, char letter) {
+    size_t len = strlen(dir) + (separator ? 1 : 0) + sizeof temp_form;
+    char *name = static_cast<char *>(allocate(len));
+    strcpy(name, dir);
+    if (separator) strcat(name, "/");
+    size_t at = strlen(name);
+    strcat(name, temp_form);
+    name[at + 5] = letter;
+    return name;
+}
+
+// The names live until the process ends: the interrupt handler may need them
+// at any moment.
+static void create_file_names() {
+    const char *dir = getenv("TMPDIR");
+    if (dir == nullptr) dir = "/tmp";
+    size_t len = strlen(dir);
+    bool separator = len > 0 && dir[len - 1] != '/';
+
+    action_file_name = work_file_name(dir, separator, 'a');
+    text_file_name = work_file_name(dir, separator, 't');
+    union_file_name = work_file_name(dir, separator, 'u');
+
+    output_file_name = concat(file_prefix, ".tab.c");
+    code_file_name = rflag ? concat(file_prefix, ".code.c") : output_file_name;
+    if (dflag) defines_file_name = concat(file_prefix, ".tab.h");
+    if (vflag) verbose_file_name = concat(file_prefix, ".output");
+}
+
+// Generated files run to megabytes for large grammars; a large buffer keeps
+// the number of writes small.
+static void buffer_stream(FILE *f) { setvbuf(f, nullptr, _IOFBF, 1 << 16); }
+
+// Makes the unique name and creates the file in one step (mode 0600, never
+// through anything that already exists under the name).
+static FILE *create_work_file(char *name, volatile sig_atomic_t &made) {
+    // An interrupt between the creation and the mark would leave the file
+    // behind, so both happen with the interrupts held back.
+    sigset_t old;
+    block_interrupts(&old);
+    int fd = mkstemp(name);
+    if (fd >= 0) made = 1;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (fd < 0) open_error(name);
+    // The creation mode is masked by the umask; a mask that takes away the
+    // owner's read bit would make the file unreadable when it is reopened.
+    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) open_error(name);
+    FILE *f = fdopen(fd, "w");
+    if (f == nullptr) open_error(name);
+    buffer_stream(f);
+    return f;
+}
+
+static FILE *open_output(const char *name) {
+    FILE *f = fopen(name, "w");
+    if (f == nullptr) open_error(name);
+    buffer_stream(f);
+    return f;
+}
+
+void open_files() {
+    create_file_names();
+
+    if (input_file == nullptr) {
+        input_file = fopen(input_file_name, "r");
+        if (input_file == nullptr) open_error(input_file_name);
+    }
+    action_file = create_work_file(action_file_name, action_made);
+    text_file = create_work_file(text_file_name, text_made);
+    if (vflag) verbose_file = open_output(verbose_file_name);
+    if (dflag) {
+        defines_file = open_output(defines_file_name);
+        union_file = create_work_file(union_file_name, union_made);
+    }
+    output_file = open_output(output_file_name);
+    code_file = rflag ? open_output(code_file_name) : output_file;
+}
+
+static void check_stream(FILE *f, const char *name) {
+    if (f != nullptr && (fflush(f) != 0 || ferror(f))) write_error(name);
+}
+
+void check_output_files() {
+    check_stream(output_file, output_file_name);
+    if (code_file != output_file) check_stream(code_file, code_file_name);
+    check_stream(defines_file, defines_file_name);
+    check_stream(verbose_file, verbose_file_name);
+}
+
+static std::terminate_handler default_terminate;
+
+// A bad_alloc, or the end of a run, that meets a place no exception may
+// leave (a destructor, say) still ends the run with its message and status;
+// anything else keeps the usual report.
+static void on_terminate() {
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::bad_alloc &) {
+                no_space();
+            }
+        } catch (const run_ended &end) {
+            done(end.status);
+        } catch (...) {
+        }
+    }
+    default_terminate();
+}
+
+void set_space_handlers() {
+    std::set_new_handler([] { no_space(); });
+    default_terminate = std::set_terminate(on_terminate);
+}

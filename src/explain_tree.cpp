@@ -1,0 +1,233 @@
+// The derivations: expansions of the empty string and of a form that starts
+// with a given token, the tree of a path of state-items, and the printing of
+// trees and yields.
+#include "explain_tree.h"
+
+#include <algorithm>
+
+#include "common.h"
+
+namespace explain {
+
+namespace {
+
+// Derivations longer than this are cut to the part below their common top.
+constexpr size_t LONG_LINE = 120;
+
+}  // namespace
+
+int Derivations::expand_empty(int sym) {
+    int r = sg.empty_rule[sym];
+    TARN_ASSERT(r != 0);
+    std::vector<int32_t> kids;
+    for (int i = g.rrhs[r]; g.ritem[i] >= 0; i++) kids.push_back(expand_empty(g.ritem[i]));
+    return make_node(r, kids);
+}
+
+void Derivations::prepare_first_way(int t) {
+    if (first_way.token == t) return;
+    first_way.token = t;
+    first_way.depth.assign(g.nsyms, INF);
+    first_way.rule.assign(g.nsyms, 0);
+    first_way.pos.assign(g.nsyms, 0);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int r = 3; r < g.nrules; r++) {
+            int lhs = g.rlhs[r];
+            for (int i = g.rrhs[r]; g.ritem[i] >= 0; i++) {
+                int s = g.ritem[i];
+                int d = s == t ? 1
+                        : s >= g.start_symbol && first_way.depth[s] < INF ? first_way.depth[s] + 1
+                                                                           : INF;
+                if (d < first_way.depth[lhs]) {
+                    first_way.depth[lhs] = d;
+                    first_way.rule[lhs] = r;
+                    first_way.pos[lhs] = i - g.rrhs[r];
+                    changed = true;
+                }
+                if (s < g.start_symbol || !sg.a.nullable[s]) break;
+            }
+        }
+    }
+}
+
+int Derivations::expand_first(int sym, int t) {
+    prepare_first_way(t);
+    int r = first_way.rule[sym];
+    TARN_ASSERT(r != 0);
+    std::vector<int32_t> kids;
+    int k = 0;
+    for (int i = g.rrhs[r]; g.ritem[i] >= 0; i++, k++) {
+        int s = g.ritem[i];
+        if (k < first_way.pos[sym])
+            kids.push_back(expand_empty(s));
+        else if (k == first_way.pos[sym])
+            kids.push_back(s == t ? leaf(s) : expand_first(s, t));
+        else
+            kids.push_back(leaf(s));
+    }
+    return make_node(r, kids);
+}
+
+int Derivations::build_tree(const std::vector<int32_t> &path, const std::vector<int32_t> &middle, int owed,
+                            bool skip) {
+    struct Frame {
+        int rule;
+        int at;  // the item where the frame stands
+        std::vector<int32_t> kids;
+    };
+    const std::vector<int32_t> &si_item = sg.si_item;
+    std::vector<Frame> frames;
+    frames.push_back({sg.item_rule[si_item[path[0]]], si_item[path[0]], {}});
+    for (size_t k = 1; k < path.size(); k++) {
+        int a = si_item[path[k - 1]], b = si_item[path[k]];
+        if (b == a + 1 && g.ritem[a] >= 0) {
+            frames.back().kids.push_back(leaf(g.ritem[a]));
+            frames.back().at = b;
+        } else {
+            frames.push_back({sg.item_rule[b], b, {}});
+        }
+    }
+    Frame *top = &frames.back();
+    top->kids.insert(top->kids.end(), middle.begin(), middle.end());
+    int from = top->at + (skip ? 1 : 0);
+    int root = NONE;
+    while (!frames.empty()) {
+        Frame &f = frames.back();
+        for (int i = from; g.ritem[i] >= 0; i++) {
+            int s = g.ritem[i];
+            if (owed < 0) {
+                f.kids.push_back(leaf(s));
+            } else if (s == owed) {
+                f.kids.push_back(leaf(s));
+                owed = -1;
+            } else if (s >= g.start_symbol && sg.in_first(s, owed)) {
+                f.kids.push_back(expand_first(s, owed));
+                owed = -1;
+            } else if (sg.a.nullable[s]) {
+                f.kids.push_back(expand_empty(s));
+            } else {
+                TARN_ASSERT(!"the conflict token cannot follow");
+            }
+        }
+        int node = make_node(f.rule, f.kids);
+        frames.pop_back();
+        if (frames.empty()) {
+            root = node;
+        } else {
+            frames.back().kids.push_back(node);
+            from = frames.back().at + 1;
+        }
+    }
+    return root;
+}
+
+bool Derivations::same_tree(int a, int b) const {
+    if (a < 0 || b < 0) return a == b;
+    const Node &x = nodes[a], &y = nodes[b];
+    if (x.rule != y.rule || x.nkids != y.nkids) return false;
+    for (int i = 0; i < x.nkids; i++)
+        if (!same_tree(node_kids[x.kids + i], node_kids[y.kids + i])) return false;
+    return true;
+}
+
+void Derivations::collect_yield(int id, std::vector<int> &out) const {
+    if (id < 0) {
+        out.push_back(id);
+        return;
+    }
+    const Node &n = nodes[id];
+    for (int i = 0; i < n.nkids; i++) collect_yield(node_kids[n.kids + i], out);
+}
+
+bool Derivations::all_productive(const std::vector<int> &y) const {
+    for (int id : y)
+        if (id != DOT && sg.yield_length[leaf_symbol(id)] >= INF) return false;
+    return true;
+}
+
+void Derivations::print_tree(int id, std::string &out) const {
+    if (id == DOT) {
+        out += ".";
+        return;
+    }
+    if (id < 0) {
+        out += g.symbol_name[leaf_symbol(id)];
+        return;
+    }
+    const Node &n = nodes[id];
+    out += g.symbol_name[n.sym];
+    out += " ::=[";
+    for (int i = 0; i < n.nkids; i++) {
+        out += ' ';
+        print_tree(node_kids[n.kids + i], out);
+    }
+    out += " ]";
+}
+
+std::string Derivations::tree_text(int id) const {
+    std::string s;
+    print_tree(id, s);
+    return s;
+}
+
+std::string Derivations::yield_text(const std::vector<int> &y) const {
+    std::string s;
+    for (int id : y) {
+        if (!s.empty()) s += ' ';
+        s += id == DOT ? "." : g.symbol_name[leaf_symbol(id)];
+    }
+    return s;
+}
+
+std::string Derivations::input_text(const std::vector<int> &y) const {
+    std::string s;
+    std::vector<int> stack;
+    for (auto it = y.rbegin(); it != y.rend(); ++it)
+        if (*it != DOT) stack.push_back(leaf_symbol(*it));
+    while (!stack.empty()) {
+        int sym = stack.back();
+        stack.pop_back();
+        if (sym == 0) continue;
+        if (sym >= g.start_symbol) {
+            int r = sg.yield_rule[sym];
+            if (r == 0) return std::string("none (") + g.symbol_name[sym] + " derives no string of tokens)";
+            for (int i = g.rrhs[r + 1] - 2; i >= g.rrhs[r]; i--) stack.push_back(g.ritem[i]);
+            continue;
+        }
+        if (!s.empty()) s += ' ';
+        s += g.symbol_name[sym];
+    }
+    return s;
+}
+
+// Walks down two trees while they use the same rule and differ in one child
+// only; returns the pair of subtrees where they part.
+std::pair<int, int> Derivations::parting(int a, int b) const {
+    for (;;) {
+        if (a < 0 || b < 0) return {a, b};
+        const Node &x = nodes[a], &y = nodes[b];
+        if (x.rule != y.rule || x.nkids != y.nkids) return {a, b};
+        int differ = -1;
+        for (int i = 0; i < x.nkids; i++) {
+            if (same_tree(node_kids[x.kids + i], node_kids[y.kids + i])) continue;
+            if (differ >= 0) return {a, b};
+            differ = i;
+        }
+        if (differ < 0) return {a, b};
+        int ca = node_kids[x.kids + differ], cb = node_kids[y.kids + differ];
+        if (ca < 0 || cb < 0) return {a, b};
+        a = ca;
+        b = cb;
+    }
+}
+
+std::pair<std::string, std::string> Derivations::derivation_texts(int a, int b) const {
+    std::string ta = tree_text(a), tb = tree_text(b);
+    if (std::max(ta.size(), tb.size()) <= LONG_LINE) return {ta, tb};
+    auto part = parting(a, b);
+    if (part.first == a) return {ta, tb};
+    return {"... " + tree_text(part.first) + " ...", "... " + tree_text(part.second) + " ..."};
+}
+
+}  // namespace explain

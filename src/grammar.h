@@ -1,0 +1,113 @@
+// The packed grammar: what the reader hands on to every later phase, and the
+// declarations the code generator needs besides the rules.  reader makes it
+// (reader.h); lr0, lalr, mkpar, verbose, output, explain and graph take it by
+// const reference and never change it.
+//
+// Symbols 0 .. ntokens-1 are tokens ("$end" is 0, "error" 1); start_symbol ==
+// ntokens is "$accept", start_symbol + 1 the goal, the other nonterminals
+// follow.  Rules 0 and 1 are placeholders, rule 2 is "$accept : goal $end",
+// the grammar's own rules are 3 .. nrules-1.  Rule r's right side is
+// ritem[rrhs[r]] .. and ends with the entry -r; item numbers index ritem.
+#ifndef TARN_GRAMMAR_H
+#define TARN_GRAMMAR_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum { ASSOC_NONE = 0, ASSOC_LEFT = 1, ASSOC_RIGHT = 2, ASSOC_NONASSOC = 3 };
+
+// A %parse-param or %param declaration, on one line; its name is the last
+// identifier in it.
+struct parse_param {
+    std::string decl;
+    size_t name_at;
+    size_t name_len;
+    std::string name() const { return decl.substr(name_at, name_len); }
+};
+
+// The symbols that share one %destructor and one value type.  The code is
+// translated: $$ reads the value through yyvaluep, @$ the location through
+// yylocp.
+struct destructor_group {
+    int lineno;  // the line of the code's opening brace
+    std::string code;
+    std::vector<short> symbols;  // packed symbol numbers
+};
+
+struct Grammar {
+    int nsyms = 0;
+    int ntokens = 0;
+    int nvars = 0;
+    int start_symbol = 0;
+    int nrules = 0;
+    int nitems = 0;
+
+    // By symbol number.  The names point into name_pool.
+    std::vector<const char *> symbol_name;
+    std::vector<short> symbol_value;
+    std::vector<short> symbol_prec;
+    std::vector<char> symbol_assoc;
+    std::vector<char> name_pool;
+
+    std::vector<short> ritem;  // nitems entries
+    std::vector<short> rlhs;   // by rule number
+    std::vector<short> rrhs;   // nrules + 1 entries: the last is nitems
+    std::vector<short> rprec;
+    std::vector<char> rassoc;
+    // rule_line[r] is the grammar-file line where rule r begins: the line of
+    // its left side, or of its '|' for a later alternative; for the empty
+    // rule made from an action inside a rule, the line where that action
+    // begins.  0 for the rules 0 .. 2, which the grammar file does not spell
+    // out.
+    std::vector<int> rule_line;
+
+    // The conflicts the grammar accepts (%expect, %expect-rr), -1 when it
+    // names no number, and the line of the declaration that set each.
+    int expect_sr = -1, expect_rr = -1;
+    int expect_sr_line = 0, expect_rr_line = 0;
+
+    // What the declarations leave for the code generator: whether a %union
+    // was read (its body waits in the union work file) and how many tags the
+    // grammar named.
+    bool unionized = false;
+    int ntags = 0;
+
+    // What a grammar opts into for its generated parser (%locations,
+    // %destructor, %parse-param, %lex-param, %param).  Without these
+    // declarations every one stays empty and the output is that of a plain
+    // grammar.  Read only by the code generator; tarn-explain ignores them.
+    bool locations_used = false;
+    std::vector<parse_param> parse_params;
+    // The parse parameters passed to yylex, in the order of their %lex-param
+    // or %param declarations, as indices into parse_params.
+    std::vector<int> lex_params;
+    std::vector<destructor_group> destructor_groups;
+
+    // The trailing section.  When the grammar has a second "%%", the rest of
+    // that line (with its newline) and the line's number; the grammar stream
+    // then stands at the start of the next line, where the code generator
+    // goes on copying.
+    bool has_trailer = false;
+    int trailer_lineno = 0;
+    std::string trailer_line;
+
+    Grammar() = default;
+    // The names point into the grammar's own pool: a copy would point into
+    // the original's, so a grammar only moves.
+    Grammar(const Grammar &) = delete;
+    Grammar &operator=(const Grammar &) = delete;
+    Grammar(Grammar &&) = default;
+    Grammar &operator=(Grammar &&) = default;
+
+    // The rule an item belongs to: the entry -r that ends its right side.
+    int rule_of_item(int item) const {
+        const short *sp = ritem.data() + item;
+        while (*sp >= 0) sp++;
+        return -*sp;
+    }
+    // Fills name_pool and symbol_name from `names`, one per symbol number.
+    void set_symbol_names(const std::vector<std::string> &names);
+};
+
+#endif

@@ -1,0 +1,345 @@
+// The rules section: the rules with their %prec overrides, unpacked into the
+// reader's pitem/rhs/plhs lists (reader_state.h) for the packing, and the
+// actions translated into the switch cases of the action work file, where
+// $$, $N, $<tag>N and @N become the parser's stack references.  An action
+// followed by more of its rule becomes the rule of a new empty nonterminal.
+#include <cstdio>
+
+#include "reader_state.h"
+#include "error.h"
+#include "files.h"
+#include "settings.h"
+
+void GrammarReader::initialize_grammar() {
+    pitem.assign(300, nullptr);
+    npitem = 4;
+    nitems = 4;
+    rhs.clear();
+    nrhs = 0;
+    plhs.assign(100, nullptr);
+    rprec.assign(100, 0);
+    rassoc.assign(100, 0);
+    rule_line.assign(100, 0);
+    nrules = 3;
+}
+
+void GrammarReader::expand_items() {
+    pitem.resize(grown(static_cast<int>(pitem.size()), 300));
+}
+
+void GrammarReader::expand_rules() {
+    const int maxrules = grown(static_cast<int>(plhs.size()), 100);
+    plhs.resize(maxrules);
+    rprec.resize(maxrules);
+    rassoc.resize(maxrules);
+    rule_line.resize(maxrules);
+}
+
+// Every closed or pending item must be numbered by a 16-bit item index.
+void GrammarReader::add_items(int n) {
+    if (nitems + n > MAXSHORT) fatal("too many items");
+    nitems += n;
+}
+
+void GrammarReader::commit_item(bucket *bp) {
+    if (npitem >= static_cast<int>(pitem.size())) expand_items();
+    pitem[npitem++] = bp;
+}
+
+void GrammarReader::push_rhs(bucket *bp) {
+    if (nrhs >= static_cast<int>(rhs.size())) rhs.resize(grown(static_cast<int>(rhs.size()), 300));
+    rhs[nrhs++] = bp;
+}
+
+// s_lineno is the line of the left side, or of the '|' that begins a later
+// alternative.
+void GrammarReader::start_rule(bucket *bp, int s_lineno) {
+    if (bp->class_ == CLASS_TOKEN) terminal_lhs(s_lineno);
+    bp->class_ = CLASS_NONTERMINAL;
+    if (nrules >= MAXSHORT) fatal("too many rules");
+    if (nrules >= static_cast<int>(plhs.size())) expand_rules();
+    plhs[nrules] = bp;
+    rule_line[nrules] = s_lineno;
+    rprec[nrules] = -1;
+    rassoc[nrules] = ASSOC_NONE;
+}
+
+void GrammarReader::end_rule() {
+    bucket *lhs = plhs[nrules];
+    if (!last_was_action && lhs->tag != nullptr) {
+        if (nrhs == 0 || rhs[0]->tag != lhs->tag) default_action_warning(lineno);
+    }
+    last_was_action = false;
+    add_items(1);
+    for (int i = 0; i < nrhs; ++i) commit_item(rhs[i]);
+    commit_item(nullptr);
+    nrhs = 0;
+    ++nrules;
+}
+
+// The action just read is followed by more of its rule: it becomes the
+// action of an empty rule for a new nonterminal, numbered just before the
+// rule that contains it, and that nonterminal takes its place in the rule.
+void GrammarReader::insert_empty_rule() {
+    char name[32];
+    snprintf(name, sizeof name, "$$%d", ++gensym);
+    bucket *bp = symtab.make_bucket(name);
+    symtab.append(bp);
+    bp->tag = plhs[nrules]->tag;
+    bp->class_ = CLASS_NONTERMINAL;
+
+    add_items(2);
+    commit_item(nullptr);
+    push_rhs(bp);
+
+    if (nrules + 1 >= MAXSHORT) fatal("too many rules");
+    ++nrules;
+    if (nrules >= static_cast<int>(plhs.size())) expand_rules();
+    plhs[nrules] = plhs[nrules - 1];
+    rprec[nrules] = rprec[nrules - 1];
+    rassoc[nrules] = rassoc[nrules - 1];
+    rule_line[nrules] = rule_line[nrules - 1];
+    plhs[nrules - 1] = bp;
+    rprec[nrules - 1] = 0;
+    rassoc[nrules - 1] = ASSOC_NONE;
+    rule_line[nrules - 1] = action_lineno;
+}
+
+void GrammarReader::add_symbol() {
+    int s_lineno = lineno;
+    bucket *bp = (*cptr == '\'' || *cptr == '"') ? get_literal() : get_name();
+    int c = nextc();
+    if (c == ':') {
+        end_rule();
+        start_rule(bp, s_lineno);
+        ++cptr;
+        return;
+    }
+    if (last_was_action) insert_empty_rule();
+    last_was_action = false;
+    add_items(1);
+    push_rhs(bp);
+}
+
+// Entered at '%' (or its backslash); returns nonzero at the end of the
+// section, with cptr just after the two marker characters.
+int GrammarReader::mark_symbol() {
+    int c = uc(cptr[1]);
+    if (c == '%' || c == '\\') {
+        cptr += 2;
+        return 1;
+    }
+    if (c == '=') {
+        cptr += 2;
+    } else if (to_lower(uc(cptr[1])) == 'p' && to_lower(uc(cptr[2])) == 'r' &&
+               to_lower(uc(cptr[3])) == 'e' && to_lower(uc(cptr[4])) == 'c' &&
+               !is_ident(uc(cptr[5]))) {
+        cptr += 5;
+    } else {
+        syntax_error(lineno, line, cptr);
+    }
+    c = nextc();
+    bucket *bp;
+    if (begins_name(c))
+        bp = get_name();
+    else if (c == '\'' || c == '"')
+        bp = get_literal();
+    else
+        syntax_error(lineno, line, cptr);
+    if (rprec[nrules] != -1 && rprec[nrules] != bp->prec) prec_redeclared(lineno);
+    rprec[nrules] = bp->prec;
+    rassoc[nrules] = bp->assoc;
+    return 0;
+}
+
+void GrammarReader::copy_action() {
+    saved_pos a;
+    open_pos(a, cptr);
+    if (last_was_action) insert_empty_rule();
+    last_was_action = true;
+    action_lineno = lineno;
+
+    fprintf(action_file, "case %d:\n", nrules - 2);
+    if (!lflag) fprintf(action_file, line_format, lineno, input_file_name);
+    if (*cptr == '=') ++cptr;
+
+    // Tags are in use from the first tag read anywhere, even one read
+    // earlier in this same action.
+    const long n = nrhs;
+    int depth = 0;
+    for (;;) {
+        int c = uc(*cptr);
+        if (c == '$') {
+            int d = uc(cptr[1]);
+            if (d == '<') {
+                saved_pos p;
+                open_pos(p, cptr);
+                ++cptr;
+                const char *tag = get_tag();
+                c = uc(*cptr);
+                if (c == '$') {
+                    fprintf(action_file, "yyval.%s", tag);
+                    ++cptr;
+                } else if (is_digit(c)) {
+                    long i = get_number();
+                    if (i > n) dollar_warning(p.lineno, static_cast<int>(i));
+                    fprintf(action_file, "yyvsp[%ld].%s", i - n, tag);
+                } else if (c == '-' && is_digit(uc(cptr[1]))) {
+                    ++cptr;
+                    long i = get_number();
+                    fprintf(action_file, "yyvsp[%ld].%s", -i - n, tag);
+                } else {
+                    dollar_error(p.lineno, pos_line(p), pos_cptr(p));
+                }
+                close_pos(p);
+                continue;
+            }
+            if (d == '$') {
+                if (ntags > 0) {
+                    const char *tag = plhs[nrules]->tag;
+                    if (tag == nullptr) untyped_lhs(lineno);
+                    fprintf(action_file, "yyval.%s", tag);
+                } else {
+                    fputs("yyval", action_file);
+                }
+                cptr += 2;
+                continue;
+            }
+            if (is_digit(d)) {
+                ++cptr;
+                long i = get_number();
+                if (ntags > 0) {
+                    if (i < 1 || i > n) unknown_rhs(lineno, static_cast<int>(i));
+                    bucket *bp = rhs[i - 1];
+                    if (bp->tag == nullptr) untyped_rhs(lineno, static_cast<int>(i), bp->name);
+                    fprintf(action_file, "yyvsp[%ld].%s", i - n, bp->tag);
+                } else {
+                    if (i > n) dollar_warning(lineno, static_cast<int>(i));
+                    fprintf(action_file, "yyvsp[%ld]", i - n);
+                }
+                continue;
+            }
+            if (d == '-') {
+                cptr += 2;
+                long i = get_number();
+                if (ntags > 0) unknown_rhs(lineno, static_cast<int>(-i));
+                fprintf(action_file, "yyvsp[%ld]", -i - n);
+                continue;
+            }
+        }
+        if (c == '@') {
+            int d = uc(cptr[1]);
+            if (d == '$' || is_digit(d) || (d == '-' && is_digit(uc(cptr[2])))) {
+                if (!g.locations_used) at_without_locations(lineno, line, cptr);
+                if (d == '$') {
+                    fputs("yyloc", action_file);
+                    cptr += 2;
+                    continue;
+                }
+                const bool below = d == '-';
+                cptr += below ? 2 : 1;
+                long i = get_number();
+                if (below) {
+                    fprintf(action_file, "yylsp[%ld]", -i - n);
+                    continue;
+                }
+                if (i > n) at_warning(lineno, static_cast<int>(i));
+                fprintf(action_file, "yylsp[%ld]", i - n);
+                continue;
+            }
+        }
+        if (is_letter(c) || c == '_' || c == '$') {
+            do {
+                putc(c, action_file);
+                c = uc(*++cptr);
+            } while (is_letter(c) || is_digit(c) || c == '_' || c == '$');
+            continue;
+        }
+        putc(c, action_file);
+        ++cptr;
+        switch (c) {
+        case '\n':
+            get_line();
+            if (line == nullptr) unterminated_action(a.lineno, pos_line(a), pos_cptr(a));
+            break;
+        case ';':
+            if (depth > 0) break;
+            fputs("\nbreak;\n", action_file);
+            close_pos(a);
+            return;
+        case '{':
+            ++depth;
+            break;
+        case '}':
+            if (--depth > 0) break;
+            fputs("\nbreak;\n", action_file);
+            close_pos(a);
+            return;
+        case '\'':
+        case '"':
+            copy_string(action_file);
+            break;
+        case '/':
+            if (*cptr == '/') {
+                copy_line_comment(action_file);
+                get_line();
+                if (line == nullptr) unterminated_action(a.lineno, pos_line(a), pos_cptr(a));
+            } else if (*cptr == '*') {
+                copy_block_comment(action_file);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void GrammarReader::advance_to_start() {
+    int c;
+    for (;;) {
+        c = nextc();
+        if (c != '%') break;
+        char *s_cptr = cptr;
+        switch (keyword()) {
+        case KW_SECTION_END: no_grammar(lineno);
+        case KW_TEXT_BEGIN: copy_text(); break;
+        case KW_START: declare_start(); break;
+        default: syntax_error(lineno, line, s_cptr);
+        }
+    }
+    if (!begins_name(c)) syntax_error(lineno, line, cptr);
+    bucket *bp = get_name();
+    if (goal == nullptr) {
+        if (bp->class_ == CLASS_TOKEN) terminal_start(lineno, bp->name);
+        goal = bp;
+    }
+    int s_lineno = lineno;
+    c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    if (c != ':') syntax_error(lineno, line, cptr);
+    start_rule(bp, s_lineno);
+    ++cptr;
+}
+
+void GrammarReader::read_grammar() {
+    initialize_grammar();
+    advance_to_start();
+    for (;;) {
+        int c = nextc();
+        if (c == -1) break;
+        if (begins_name(c) || c == '\'' || c == '"') {
+            add_symbol();
+        } else if (c == '{' || c == '=') {
+            copy_action();
+        } else if (c == '|') {
+            end_rule();
+            start_rule(plhs[nrules - 1], lineno);
+            ++cptr;
+        } else if (c == '%') {
+            if (mark_symbol()) break;
+        } else {
+            syntax_error(lineno, line, cptr);
+        }
+    }
+    end_rule();
+}

@@ -1,0 +1,117 @@
+// The writer of the numbered tables: a table's values formatted by hand into
+// a buffer that goes to the table file a block at a time.
+#include "table_writer.h"
+
+#include <cstring>
+
+#include "output_streams.h"
+
+namespace {
+
+// In a split run the tables are defined with external linkage so that the
+// code file's declarations refer to them; the keyword has the same length,
+// so the layout is unchanged.
+const char *table_storage() {
+    return rflag ? "extern" : "static";
+}
+
+class TableWriter {
+public:
+    explicit TableWriter(CodeWriter &code) : code_(code) {}
+
+    // `field_width` places the first value of a short table so that it ends
+    // in column 72; an int table's header is two characters shorter, so its
+    // first value gets two more to end in the same column.
+    void begin(const char *type, const char *name, int field_width, int first) {
+        if (strcmp(type, "int") == 0) field_width += 2;
+        fprintf(code_.output_file, "%s const %s %s[] = {%*d,", table_storage(), type, name,
+                field_width, first);
+        values_ = 1;
+    }
+
+    // The first line counts as full, so the second value starts line 2 and
+    // every later line holds ten values.
+    void next(int value) {
+        if (len_ > sizeof buf_ - 16) flush();
+        char *out = buf_ + len_;
+        if ((values_ - 1) % 10 == 0) {
+            *out++ = '\n';
+            count_output_lines(code_, 1);
+        }
+        char digits[12];
+        int len = 0;
+        unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            digits[len++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        for (int pad = len + (value < 0); pad < 5; ++pad) *out++ = ' ';
+        if (value < 0) *out++ = '-';
+        while (len > 0) *out++ = digits[--len];
+        *out++ = ',';
+        len_ = static_cast<size_t>(out - buf_);
+        ++values_;
+    }
+
+    // Writes what is buffered before the closing line.
+    void end() {
+        flush();
+        fputs("\n};\n", code_.output_file);
+        count_output_lines(code_, 2);
+    }
+
+    template <typename T>
+    void table(const char *type, const char *name, int field_width, const T *values, int n) {
+        begin(type, name, field_width, values[0]);
+        for (int i = 1; i < n; ++i) next(values[i]);
+        end();
+    }
+
+private:
+    void flush() {
+        fwrite(buf_, 1, len_, code_.output_file);
+        len_ = 0;
+    }
+
+    CodeWriter &code_;
+    int values_ = 0;
+    size_t len_ = 0;
+    char buf_[8192];
+};
+
+}  // namespace
+
+void output_rule_data(CodeWriter &code, const Grammar &g) {
+    TableWriter w(code);
+    w.begin("short", "yylhs", 42, g.symbol_value[g.start_symbol]);
+    for (int r = 3; r < g.nrules; ++r) w.next(g.symbol_value[g.rlhs[r]]);
+    w.end();
+
+    w.begin("short", "yylen", 42, 2);
+    for (int r = 3; r < g.nrules; ++r) w.next(g.rrhs[r + 1] - g.rrhs[r] - 1);
+    w.end();
+}
+
+void output_yydefred(CodeWriter &code, const Actions &actions) {
+    const std::vector<short> &defred = actions.defred;
+    const int nstates = static_cast<int>(defred.size());
+    TableWriter w(code);
+    w.begin("short", "yydefred", 39, defred[0] ? defred[0] - 2 : 0);
+    for (int s = 1; s < nstates; ++s) w.next(defred[s] ? defred[s] - 2 : 0);
+    w.end();
+}
+
+void output_packed_tables(CodeWriter &code, const Grammar &g, const Tables &t) {
+    if (output_step_hook != nullptr) output_step_hook("write_tables");
+    TableWriter w(code);
+    w.table("short", "yydgoto", 40, t.dgoto.data(), static_cast<int>(t.dgoto.size()));
+    const int *base = t.base.data();
+    w.table(t.type_of("yysindex"), "yysindex", 39, base, t.nstates);
+    w.table(t.type_of("yyrindex"), "yyrindex", 39, base + t.nstates, t.nstates);
+    w.table(t.type_of("yygindex"), "yygindex", 39, base + 2 * t.nstates, g.nvars - 1);
+    fprintf(code.code_file, "#define YYTABLESIZE %d\n", t.high);
+    ++code.outline;
+    w.table(t.type_of("yytable"), "yytable", 40, t.table.data(), t.high + 1);
+    w.table(t.type_of("yycheck"), "yycheck", 40, t.check.data(), t.high + 1);
+    if (output_step_hook != nullptr) output_step_hook(nullptr);
+}
