@@ -18,10 +18,15 @@
 #include <map>
 #include <string>
 
+#include "args.h"
+#include "driver.h"
 #include "explain.h"
-#include "main.h"
+#include "files.h"
+#include "lalr.h"
+#include "lr0.h"
 #include "mkpar.h"
 #include "reader.h"
+#include "skeleton.h"
 
 namespace {
 
@@ -35,10 +40,50 @@ double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+explain_options opts;
+
+// The phases, as tarn-explain runs them; run_phases takes a plain function.
+void timed_run() {
+    open_files();
+    CodeWriter code{code_file, output_file};
+    auto t0 = std::chrono::steady_clock::now();
+    const Grammar grammar = reader(code);
+    const Automaton automaton = lr0(grammar);
+    const Lookaheads lookaheads = lalr(grammar, automaton);
+    const Actions actions = make_parser(grammar, automaton, lookaheads);
+    double built = since(t0);
+    long before = peak_kb();
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    auto t1 = std::chrono::steady_clock::now();
+    explain_conflicts(out, opts, grammar, automaton, lookaheads, actions);
+    double explained = since(t1);
+    fclose(out);
+    const char *summary = strstr(text, "summary: ");
+    int states_with = 0;
+    for (int s = 0; s < automaton.nstates; s++)
+        if (actions.SRconflicts[s] + actions.RRconflicts[s] > 0) states_with++;
+    printf("states %d, rules %d, conflicts %d s/r + %d r/r in %d states\n", automaton.nstates,
+           grammar.nrules - 2, actions.SRtotal, actions.RRtotal, states_with);
+    printf("automaton %.2f s, explanation %.2f s (budget %.0f s)\n", built, explained,
+           opts.total_secs);
+    printf("peak memory %.1f MB before the explanation, %.1f MB after\n", before / 1024.0,
+           peak_kb() / 1024.0);
+    printf("%s", summary != nullptr ? summary : "no summary line\n");
+    std::map<std::string, int> verdicts;
+    for (const char *p = text; (p = strstr(p, "\n  verdict: ")) != nullptr;) {
+        p += strlen("\n  verdict: ");
+        const char *end = strchr(p, '\n');
+        verdicts[std::string(p, end != nullptr ? end : p + strlen(p))]++;
+    }
+    for (const auto &v : verdicts) printf("%6d  %s\n", v.second, v.first.c_str());
+    free(text);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    explain_options opts;
     int i = 1;
     for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
         if (strcmp(argv[i], "-n") == 0)
@@ -56,40 +101,7 @@ int main(int argc, char **argv) {
     }
     char arg0[] = "tarn-explain";
     char *args[] = {arg0, argv[i], nullptr};
+    set_space_handlers();
     getargs(2, args);
-    open_files();
-    auto t0 = std::chrono::steady_clock::now();
-    reader();
-    lr0();
-    lalr();
-    make_parser();
-    double automaton = since(t0);
-    long before = peak_kb();
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    auto t1 = std::chrono::steady_clock::now();
-    explain_conflicts(out, opts);
-    double explained = since(t1);
-    fclose(out);
-    const char *summary = strstr(text, "summary: ");
-    int states_with = 0;
-    for (int s = 0; s < nstates; s++)
-        if (SRconflicts[s] + RRconflicts[s] > 0) states_with++;
-    printf("states %d, rules %d, conflicts %d s/r + %d r/r in %d states\n", nstates, nrules - 2,
-           SRtotal, RRtotal, states_with);
-    printf("automaton %.2f s, explanation %.2f s (budget %.0f s)\n", automaton, explained,
-           opts.total_secs);
-    printf("peak memory %.1f MB before the explanation, %.1f MB after\n", before / 1024.0,
-           peak_kb() / 1024.0);
-    printf("%s", summary != nullptr ? summary : "no summary line\n");
-    std::map<std::string, int> verdicts;
-    for (const char *p = text; (p = strstr(p, "\n  verdict: ")) != nullptr;) {
-        p += strlen("\n  verdict: ");
-        const char *end = strchr(p, '\n');
-        verdicts[std::string(p, end != nullptr ? end : p + strlen(p))]++;
-    }
-    for (const auto &v : verdicts) printf("%6d  %s\n", v.second, v.first.c_str());
-    free(text);
-    done(0);
+    done(run_phases(timed_run));
 }

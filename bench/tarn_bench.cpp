@@ -5,10 +5,11 @@
 //       without -v, and prints the median wall and user time, the peak
 //       resident memory of the child (wait4) and the output sizes;
 //   tarn_bench phases [-n reps] [-v] GRAMMAR...
-//       runs the tool's phases in-process (one forked child per run, since a
-//       run ends in done()) and prints the median processor time of each
-//       phase, the peak resident memory after it, and how each phase grows
-//       from one grammar to the next, scaled to a doubling of the rules.
+//       runs the tool's phases in-process (one forked child per run, so that
+//       the peak resident memory is that run's own) and prints the median
+//       processor time of each phase, the peak resident memory after it, and
+//       how each phase grows from one grammar to the next, scaled to a
+//       doubling of the rules.
 //
 // Grammars should be given in ascending size.  Runs happen in a private
 // directory under $TMPDIR (or /tmp), which also holds the work files.
@@ -29,14 +30,16 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "args.h"
+#include "driver.h"
+#include "files.h"
 #include "lalr.h"
 #include "lr0.h"
-#include "main.h"
 #include "mkpar.h"
 #include "output.h"
 #include "reader.h"
 #include "skeleton.h"
+#include "tables.h"
 #include "verbose.h"
 
 // Optional hook in output(): called with a step name when a step of code
@@ -316,20 +319,16 @@ void step_hook(const char *step) {
     open_step_start = t;
 }
 
-[[noreturn]] void phase_child(const std::string &grammar, const std::string &dir, bool verbose_flag,
-                              int fd) {
-    child_setup(dir);
-    static PhaseRun r;
-    memset(&r, 0, sizeof r);
-    current_run = &r;
-    if (&output_step_hook) output_step_hook = step_hook;
+// The phases of one run, as tarn's main runs them.  The reader phase includes
+// the rule listing of -v, which tarn writes as soon as the grammar is read;
+// the output phase includes the table packing and the final flush.
+PhaseRun *timed;
 
-    std::vector<char *> argv = {const_cast<char *>("tarn")};
-    if (verbose_flag) argv.push_back(const_cast<char *>("-v"));
-    argv.push_back(const_cast<char *>(grammar.c_str()));
-    argv.push_back(nullptr);
-    getargs(static_cast<int>(argv.size()) - 1, argv.data());
+void timed_run() {
+    PhaseRun &r = *timed;
     open_files();
+    CodeWriter code{code_file, output_file};
+    write_section(code, banner);
 
     double t = cpu_ms();
     auto mark = [&](int phase) {
@@ -338,32 +337,53 @@ void step_hook(const char *step) {
         r.rss_kb[phase] = self_maxrss_kb();
         t = cpu_ms();
     };
-    reader();
+    const Grammar grammar = reader(code);
+    print_grammar(grammar);
     mark(0);
-    lr0();
+    const Automaton automaton = lr0(grammar);
     mark(1);
-    lalr();
+    const Lookaheads lookaheads = lalr(grammar, automaton);
     mark(2);
-    r.ngotos = goto_map ? goto_map[nsyms] : 0;
-    make_parser();
+    r.ngotos = lookaheads.goto_map.empty() ? 0 : lookaheads.goto_map[grammar.nsyms];
+    const Actions actions = make_parser(grammar, automaton, lookaheads);
     mark(3);
-    verbose();
+    verbose(grammar, automaton, lookaheads, actions);
     mark(4);
-    output();
+    check_expected_conflicts(grammar, actions);
+    const Tables tables = pack_tables(grammar, automaton, lookaheads, actions);
+    output(code, grammar, actions, tables);
     check_output_files();
     mark(5);
-    r.nrules = nrules - 2;
-    r.nsyms = nsyms;
-    r.ntokens = ntokens;
-    r.nitems = nitems;
-    r.nstates = nstates;
-    r.table = high;
-    if (write(fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(3);
-    done(0);
+    r.nrules = grammar.nrules - 2;
+    r.nsyms = grammar.nsyms;
+    r.ntokens = grammar.ntokens;
+    r.nitems = grammar.nitems;
+    r.nstates = automaton.nstates;
+    r.table = tables.high;
 }
 
-bool run_phases(const std::string &grammar, const std::string &dir, bool verbose_flag,
-                PhaseRun &out) {
+[[noreturn]] void phase_child(const std::string &grammar, const std::string &dir, bool verbose_flag,
+                              int fd) {
+    child_setup(dir);
+    static PhaseRun r;
+    memset(&r, 0, sizeof r);
+    current_run = &r;
+    timed = &r;
+    if (&output_step_hook) output_step_hook = step_hook;
+
+    std::vector<char *> argv = {const_cast<char *>("tarn")};
+    if (verbose_flag) argv.push_back(const_cast<char *>("-v"));
+    argv.push_back(const_cast<char *>(grammar.c_str()));
+    argv.push_back(nullptr);
+    set_space_handlers();
+    getargs(static_cast<int>(argv.size()) - 1, argv.data());
+    int status = run_phases(timed_run);
+    if (status == 0 && write(fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) status = 3;
+    done(status);
+}
+
+bool measure_run(const std::string &grammar, const std::string &dir, bool verbose_flag,
+                 PhaseRun &out) {
     int fds[2];
     if (pipe(fds) != 0) {
         perror("pipe");
@@ -412,9 +432,9 @@ int phases_mode(int reps, bool verbose_flag, const std::vector<const char *> &gr
         std::string grammar = absolute(g);
         std::vector<PhaseRun> runs;
         PhaseRun r;
-        bool ok = run_phases(grammar, dir, verbose_flag, r);  // warm-up
+        bool ok = measure_run(grammar, dir, verbose_flag, r);  // warm-up
         for (int i = 0; ok && i < reps; ++i) {
-            ok = run_phases(grammar, dir, verbose_flag, r);
+            ok = measure_run(grammar, dir, verbose_flag, r);
             runs.push_back(r);
         }
         if (!ok) {

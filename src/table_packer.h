@@ -58,7 +58,7 @@ struct TablePacker {
     // lies in (-32768, maxtable): it is at least lowzero minus a key, and its
     // vector's smallest key lands below the capacity.  It is indexed from
     // base_offset.
-    static const int base_offset = 32768;
+    static constexpr int base_offset = 32768;
     std::vector<char> base_used;
     // Occupied slots of table and check, one bit each, so that the first-fit
     // search can test 64 candidate bases at once.  The search reads the map

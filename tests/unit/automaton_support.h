@@ -1,26 +1,41 @@
 // Test support for the automaton: builds a packed grammar directly from a
-// small textual rule list, runs phases in a forked child (so that the module
-// tables of one run never leak into another and nothing is left for the leak
-// checker) and brings the automaton back to the parent as plain vectors.
+// small textual rule list, runs lr0 and lalr on it in this process and hands
+// the result back as plain vectors, and runs code that may end through a
+// diagnostic with its standard error captured.
+//
+//   parse_grammar(tokens, rules) -> automaton_test::Grammar, the rule list
+//   install(g)                   -> ::Grammar, the packed grammar the phases read
+//   plain(g, a, la)              -> automaton_test::Automaton, the states (and
+//                                   lookaheads and gotos when la is given)
+//   run_automaton(g, with_lalr)  -> AutomatonRun: lr0 (and lalr) run on
+//                                   install(g), their status, stderr and plain()
+//   capture(fn)                  -> Captured: fn run here, the status of the
+//                                   run_ended it threw (0: none) and its stderr
+//                                   (stderr_capture.h)
+//   in_child(fn)                 -> ChildResult: fn run in a forked child, its
+//                                   returned text, stderr and exit status
+//   item_name, kernel_text       -> readable item and kernel names
 #ifndef TARN_AUTOMATON_SUPPORT_H
 #define TARN_AUTOMATON_SUPPORT_H
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
 #include <functional>
-#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "closure.h"
+#include "error.h"
+#include "grammar.h"
 #include "lalr.h"
 #include "lr0.h"
-#include "mkpar.h"
-#include "reader.h"
-#include "warshall.h"
+#include "settings.h"
+#include "stderr_capture.h"
 #include "tarn_test.h"
 
 namespace automaton_test {
@@ -90,65 +105,71 @@ inline Grammar parse_grammar(const std::vector<std::string> &tokens, const std::
 }
 
 template <typename T>
-T *table(const std::vector<int> &v) {
-    T *p = static_cast<T *>(allocate(v.size() * sizeof(T) + 1));
-    for (size_t i = 0; i < v.size(); i++) p[i] = static_cast<T>(v[i]);
-    return p;
+std::vector<T> table(const std::vector<int> &v) {
+    std::vector<T> t(v.size());
+    for (size_t i = 0; i < v.size(); i++) t[i] = static_cast<T>(v[i]);
+    return t;
 }
 
-// Lays the grammar out in the packed tables (to be called in a child).
-inline void install(const Grammar &g) {
+// The grammar laid out as the reader lays it out.  A rule's precedence is
+// that of its last token.  Sets myname, which the diagnostics print.
+inline ::Grammar install(const Grammar &g) {
     myname = "tarn";
-    nsyms = g.nsyms();
-    ntokens = g.ntokens;
-    start_symbol = g.ntokens;
-    nvars = nsyms - ntokens;
-    nrules = 3 + static_cast<int>(g.lhs.size());
+    ::Grammar p;
+    p.nsyms = g.nsyms();
+    p.ntokens = g.ntokens;
+    p.start_symbol = g.ntokens;
+    p.nvars = p.nsyms - p.ntokens;
+    p.nrules = 3 + static_cast<int>(g.lhs.size());
 
-    std::vector<int> item = {-1, start_symbol + 1, 0, -2};
-    std::vector<int> left = {0, 0, start_symbol};
+    std::vector<int> item = {-1, p.start_symbol + 1, 0, -2};
+    std::vector<int> left = {0, 0, p.start_symbol};
     std::vector<int> first = {0, 0, 1};
     std::vector<int> prec = {0, 0, 0}, assoc = {0, 0, 0};
     for (size_t r = 0; r < g.lhs.size(); r++) {
         left.push_back(g.lhs[r]);
         first.push_back(static_cast<int>(item.size()));
-        int p = 0, a = ASSOC_NONE;
+        int pr = 0, as = ASSOC_NONE;
         for (int s : g.rhs[r]) {
             item.push_back(s);
             if (s < g.ntokens) {
-                p = g.token_prec[s];
-                a = g.token_assoc[s];
+                pr = g.token_prec[s];
+                as = g.token_assoc[s];
             }
         }
         item.push_back(-(static_cast<int>(r) + 3));
-        prec.push_back(p);
-        assoc.push_back(a);
+        prec.push_back(pr);
+        assoc.push_back(as);
     }
-    nitems = static_cast<int>(item.size());
-    first.push_back(nitems);
+    p.nitems = static_cast<int>(item.size());
+    first.push_back(p.nitems);
 
-    ritem = table<short>(item);
-    rlhs = table<short>(left);
-    rrhs = table<short>(first);
-    rprec = table<short>(prec);
-    rassoc = table<char>(assoc);
+    p.ritem = table<short>(item);
+    p.rlhs = table<short>(left);
+    p.rrhs = table<short>(first);
+    p.rprec = table<short>(prec);
+    p.rassoc = table<char>(assoc);
+    p.rule_line.assign(p.nrules, 0);
 
-    symbol_name = static_cast<char **>(allocate(nsyms * sizeof(char *)));
-    std::vector<int> value(nsyms), sprec(nsyms), sassoc(nsyms);
-    for (int i = 0; i < nsyms; i++) {
-        symbol_name[i] = strdup(g.names[i].c_str());
-        if (i < ntokens) {
+    p.set_symbol_names(g.names);
+    std::vector<int> value(p.nsyms), sprec(p.nsyms), sassoc(p.nsyms);
+    for (int i = 0; i < p.nsyms; i++) {
+        if (i < p.ntokens) {
             value[i] = i == 0 ? 0 : 255 + i;
             sprec[i] = g.token_prec[i];
             sassoc[i] = g.token_assoc[i];
         } else {
-            value[i] = i == start_symbol ? -1 : i - start_symbol - 1;
+            value[i] = i == p.start_symbol ? -1 : i - p.start_symbol - 1;
         }
     }
-    symbol_value = table<short>(value);
-    symbol_prec = table<short>(sprec);
-    symbol_assoc = table<char>(sassoc);
+    p.symbol_value = table<short>(value);
+    p.symbol_prec = table<short>(sprec);
+    p.symbol_assoc = table<char>(sassoc);
+    return p;
 }
+
+using tarn_test::capture;
+using tarn_test::Captured;
 
 struct ChildResult {
     int status = -1;  // exit status, or 128 + signal
@@ -158,12 +179,30 @@ struct ChildResult {
 
 // Runs `fn` in a forked child and returns its result text, its standard
 // error and its exit status (0 when fn returned).  The child ends with
-// _exit, so no exit handler runs there.
+// _exit, so no exit handler runs there; an exception that leaves fn ends it
+// with status 125 (it must not reach the test framework, which would go on
+// running the other tests in the child).  For what must not touch this
+// process: resource limits, a crash.
 inline ChildResult in_child(const std::function<std::string()> &fn) {
     tarn_test::TempDir dir;
     const std::string path = dir / "result";
-    tarn_test::ChildResult run =
-        tarn_test::run_in_child([&] { tarn_test::write_file(path, fn()); });
+    tarn_test::ChildResult run = tarn_test::run_in_child([&] {
+        try {
+            tarn_test::write_file(path, fn());
+        } catch (const run_ended &e) {
+            fprintf(stderr, "the run ended with status %d\n", e.status);
+            fflush(stderr);
+            _exit(125);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "exception: %s\n", e.what());
+            fflush(stderr);
+            _exit(125);
+        } catch (...) {
+            fputs("exception\n", stderr);
+            fflush(stderr);
+            _exit(125);
+        }
+    });
     ChildResult r;
     r.status = run.returned ? 0 : run.status;
     r.out = tarn_test::read_file(path);
@@ -188,107 +227,102 @@ struct Automaton {
     bool has_lalr = false;
 };
 
-// Text form of the module tables after lr0 (and lalr when `with_lalr`).
-// Called in the child.
-inline std::string dump_tables(bool with_lalr) {
-    std::ostringstream o;
-    o << "N";
-    for (int i = 0; i < nsyms; i++) o << ' ' << int(nullable[i]);
-    o << '\n';
+// Reads the automaton through its linked lists, and checks on the way that
+// the lists agree with the tables indexed by state; a disagreement or a
+// lookahead bit past the last token throws.  The lookaheads and gotos are
+// read when `la` is given.
+inline Automaton plain(const ::Grammar &g, const ::Automaton &a, const Lookaheads *la) {
+    auto check = [](bool ok, const std::string &what) {
+        if (!ok) throw std::runtime_error("automaton: " + what);
+    };
+    Automaton out;
+    out.nullable.assign(a.nullable.begin(), a.nullable.end());
+    check(static_cast<int>(out.nullable.size()) >= g.nsyms, "nullable size");
+    out.nullable.resize(g.nsyms);
+    check(static_cast<int>(a.state_table.size()) >= a.nstates &&
+              static_cast<int>(a.accessing_symbol.size()) >= a.nstates &&
+              static_cast<int>(a.shift_table.size()) >= a.nstates &&
+              static_cast<int>(a.reduction_table.size()) >= a.nstates,
+          "table sizes");
     int expect = 0;
-    for (core *s = first_state; s != nullptr; s = s->next, expect++) {
-        if (s->number != expect) o << "BADNUMBER\n";
-        o << "S " << s->accessing_symbol << ' ' << s->nitems;
-        for (int i = 0; i < s->nitems; i++) o << ' ' << s->items[i];
-        o << '\n';
+    for (const core *s = a.first_state; s != nullptr; s = s->next, expect++) {
+        check(s->number == expect, "state numbering");
+        check(a.state_table[expect] == s, "state_table");
+        check(a.accessing_symbol[expect] == s->accessing_symbol, "accessing_symbol");
+        State st;
+        st.symbol = s->accessing_symbol;
+        st.kernel.assign(s->items, s->items + s->nitems);
+        out.states.push_back(st);
     }
-    if (expect != nstates) o << "BADCOUNT\n";
-    for (shifts *p = first_shift; p != nullptr; p = p->next) {
-        o << "T " << p->number << ' ' << p->nshifts;
-        for (int i = 0; i < p->nshifts; i++) o << ' ' << p->shift[i];
-        o << '\n';
+    check(expect == a.nstates, "state count");
+    std::vector<bool> has_shifts(a.nstates), has_reds(a.nstates);
+    for (const shifts *p = a.first_shift; p != nullptr; p = p->next) {
+        check(p->number >= 0 && p->number < a.nstates && a.shift_table[p->number] == p,
+              "shift_table");
+        has_shifts[p->number] = true;
+        out.states[p->number].shifts.assign(p->shift, p->shift + p->nshifts);
     }
-    for (reductions *p = first_reduction; p != nullptr; p = p->next) {
-        o << "R " << p->number << ' ' << p->nreds;
-        for (int i = 0; i < p->nreds; i++) o << ' ' << p->rules[i];
-        o << '\n';
+    for (const reductions *p = a.first_reduction; p != nullptr; p = p->next) {
+        check(p->number >= 0 && p->number < a.nstates && a.reduction_table[p->number] == p,
+              "reduction_table");
+        has_reds[p->number] = true;
+        out.states[p->number].rules.assign(p->rules, p->rules + p->nreds);
     }
-    if (!with_lalr) return o.str();
+    for (int s = 0; s < a.nstates; s++) {
+        check(has_shifts[s] || a.shift_table[s] == nullptr, "stray shift_table entry");
+        check(has_reds[s] || a.reduction_table[s] == nullptr, "stray reduction_table entry");
+    }
+    if (la == nullptr) return out;
 
-    for (int s = 0; s < nstates; s++) {
-        for (int k = lookaheads[s]; k < lookaheads[s + 1]; k++) {
-            o << "L " << s << ' ' << LAruleno[k];
-            for (int t = 0; t < ntokens; t++)
-                if (LA[k * tokensetsize + t / 32] >> (t % 32) & 1) o << ' ' << t;
-            // Bits past the last token must stay clear.
-            for (int t = ntokens; t < tokensetsize * 32; t++)
-                if (LA[k * tokensetsize + t / 32] >> (t % 32) & 1) o << " STRAY";
-            o << '\n';
+    out.has_lalr = true;
+    check(static_cast<int>(la->lookaheads.size()) == a.nstates + 1, "lookaheads size");
+    for (int s = 0; s < a.nstates; s++) {
+        State &st = out.states[s];
+        for (int k = la->lookaheads[s]; k < la->lookaheads[s + 1]; k++) {
+            size_t n = st.lookahead.size();
+            check(n < st.rules.size() && st.rules[n] == la->LAruleno.at(k), "LA row order");
+            std::set<int> tokens;
+            for (int t = 0; t < la->tokensetsize * 32; t++) {
+                if (!(la->LA.at(k * la->tokensetsize + t / 32) >> (t % 32) & 1)) continue;
+                check(t < g.ntokens, "lookahead bit past the last token");
+                tokens.insert(t);
+            }
+            st.lookahead.push_back(tokens);
         }
+        check(st.lookahead.size() == st.rules.size(), "LA rows of state " + std::to_string(s));
     }
-    o << "M";
-    for (int i = 0; i <= nsyms; i++) o << ' ' << (i < start_symbol ? 0 : goto_map[i]);
-    o << '\n';
-    for (int g = 0; g < goto_map[nsyms]; g++) o << "G " << from_state[g] << ' ' << to_state[g] << '\n';
-    return o.str();
+    check(static_cast<int>(la->goto_map.size()) == g.nsyms + 1, "goto_map size");
+    for (int i = 0; i <= g.nsyms; i++)
+        out.goto_map.push_back(i < g.start_symbol ? 0 : la->goto_map[i]);
+    for (int k = 0; k < la->goto_map[g.nsyms]; k++) {
+        out.goto_from.push_back(la->from_state.at(k));
+        out.goto_to.push_back(la->to_state.at(k));
+    }
+    return out;
 }
 
-inline Automaton parse_tables(const std::string &text) {
-    Automaton a;
-    std::istringstream in(text);
-    std::map<int, size_t> red_index;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream l(line);
-        std::string tag;
-        l >> tag;
-        std::vector<int> v;
-        for (int x; l >> x;) v.push_back(x);
-        if (tag == "N") {
-            a.nullable = v;
-        } else if (tag == "S") {
-            State s;
-            s.symbol = v.at(0);
-            s.kernel.assign(v.begin() + 2, v.end());
-            if (static_cast<int>(s.kernel.size()) != v.at(1)) throw std::runtime_error("kernel size");
-            a.states.push_back(s);
-        } else if (tag == "T") {
-            a.states.at(v.at(0)).shifts.assign(v.begin() + 2, v.end());
-        } else if (tag == "R") {
-            a.states.at(v.at(0)).rules.assign(v.begin() + 2, v.end());
-        } else if (tag == "L") {
-            a.has_lalr = true;
-            State &s = a.states.at(v.at(0));
-            s.lookahead.push_back(std::set<int>(v.begin() + 2, v.end()));
-            size_t k = s.lookahead.size() - 1;
-            if (k >= s.rules.size() || s.rules[k] != v.at(1)) throw std::runtime_error("LA row order");
-        } else if (tag == "M") {
-            a.goto_map = v;
-        } else if (tag == "G") {
-            a.goto_from.push_back(v.at(0));
-            a.goto_to.push_back(v.at(1));
-        } else {
-            throw std::runtime_error("unexpected line: " + line);
-        }
-    }
-    return a;
-}
-
-// Runs lr0 (and lalr) on the grammar in a child and returns the automaton;
-// `status` and `err` report a child that ended through a diagnostic.
+// lr0 (and lalr) on the installed grammar: `status` and `err` tell of a run
+// that ended through a diagnostic, `automaton` is filled otherwise.
 struct AutomatonRun {
-    ChildResult child;
+    int status = 0;
+    std::string err;
     Automaton automaton;
 };
 
 inline AutomatonRun run_automaton(const Grammar &g, bool with_lalr = true) {
     AutomatonRun r;
-    r.child = in_child([&] {
-        install(g);
-        lr0();
-        if (with_lalr) lalr();
-        return dump_tables(with_lalr);
+    Captured c = capture([&] {
+        ::Grammar packed = install(g);
+        ::Automaton a = lr0(packed);
+        if (!with_lalr) {
+            r.automaton = plain(packed, a, nullptr);
+            return;
+        }
+        Lookaheads la = lalr(packed, a);
+        r.automaton = plain(packed, a, &la);
     });
-    if (r.child.status == 0) r.automaton = parse_tables(r.child.out);
+    r.status = c.status;
+    r.err = c.err;
     return r;
 }
 
@@ -296,9 +330,8 @@ inline AutomatonRun run_automaton(const Grammar &g, bool with_lalr = true) {
 // index u (0-based) with the dot before its k-th symbol is "u.k"; the accept
 // rule is "acc.k".
 inline std::string item_name(const Grammar &g, int item) {
-    int first = 1;
     if (item >= 1 && item <= 3) return "acc." + std::to_string(item - 1);
-    first = 4;
+    int first = 4;
     for (size_t r = 0; r < g.rhs.size(); r++) {
         int len = static_cast<int>(g.rhs[r].size());
         if (item >= first && item <= first + len)

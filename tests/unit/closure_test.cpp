@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "automaton_support.h"
-
-using namespace automaton_test;
+#include "closure.h"
+#include "lr0.h"
+#include "warshall.h"
 
 namespace {
+
+using automaton_test::Grammar;
+using automaton_test::install;
+using automaton_test::item_name;
+using automaton_test::parse_grammar;
 
 using Matrix = std::vector<std::vector<bool>>;
 
@@ -92,32 +98,28 @@ struct ClosureCase {
 //        4 B : c A        5 B :       6 C : B A
 const char *const kClosureGrammar = "goal : A x B | y ; A : a | A b ; B : c A | ; C : B A";
 
-class Closure : public ::testing::TestWithParam<ClosureCase> {};
+// Named apart from the tool's Closure, which the cases build.
+class ItemClosure : public ::testing::TestWithParam<ClosureCase> {};
 
-TEST_P(Closure, MergedAndAscending) {
+TEST_P(ItemClosure, MergedAndAscending) {
     const ClosureCase &c = GetParam();
     Grammar g = parse_grammar({"a", "b", "c", "x", "y"}, kClosureGrammar);
     std::vector<short> nucleus;
     std::istringstream in(c.nucleus);
     for (std::string w; in >> w;) nucleus.push_back(static_cast<short>(item_number(g, w)));
-    ChildResult r = in_child([&] {
-        install(g);
-        set_derives();
-        itemset = static_cast<short *>(allocate(nitems * sizeof(short)));
-        ruleset = static_cast<unsigned *>(allocate(((nrules + 31) / 32) * sizeof(unsigned)));
-        set_first_derives();
-        std::vector<short> copy = nucleus;
-        closure(copy.data(), static_cast<int>(copy.size()));
-        std::string out;
-        for (short *p = itemset; p < itemsetend; p++) out += (out.empty() ? "" : " ") + item_name(g, *p);
-        return out;
-    });
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.closure);
+    ::Grammar packed = install(g);
+    ::Automaton a;
+    set_derives(packed, a);
+    Closure items(packed, a);
+    items.closure(nucleus.data(), static_cast<int>(nucleus.size()));
+    std::string got;
+    for (const short *p = items.itemset.data(); p < items.itemsetend; p++)
+        got += (got.empty() ? "" : " ") + item_name(g, *p);
+    EXPECT_EQ(got, c.closure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Items, Closure,
+    Items, ItemClosure,
     ::testing::Values(
         ClosureCase{"StartState", "acc.0", "acc.0 0.0 1.0 2.0 3.0"},
         // Kernel items lie before, between and after the added rules.
@@ -189,18 +191,16 @@ TEST(FirstDerives, RowsAtWordBoundaries) {
                     if (reach[rlhs_v[r] - g.ntokens]) expect[a * rowsize + r / 32] |= 1u << (r % 32);
             }
 
-            ChildResult res = in_child([&] {
-                install(g);
-                set_derives();
-                set_first_derives();
-                std::ostringstream o;
-                for (int i = 0; i < nvars * ((nrules + 31) / 32); i++) o << first_derives[i] << ' ';
-                return o.str();
-            });
-            ASSERT_EQ(res.status, 0) << res.err;
+            ::Grammar packed = install(g);
+            ::Automaton a;
+            set_derives(packed, a);
+            Closure items(packed, a);
+            ASSERT_EQ(items.first_derives.size(), expect.size());
+            std::ostringstream got;
+            for (unsigned w : items.first_derives) got << w << ' ';
             std::ostringstream want;
             for (unsigned w : expect) want << w << ' ';
-            EXPECT_EQ(res.out, want.str()) << "nvars " << nv << ", nrules " << nr;
+            EXPECT_EQ(got.str(), want.str()) << "nvars " << nv << ", nrules " << nr;
         }
     }
 }

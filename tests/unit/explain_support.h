@@ -1,23 +1,30 @@
-// Test support for the conflict explainer: runs the reader, the automaton,
-// the parse actions and the explainer on a grammar text in a forked child and
-// brings back what the explainer wrote, with the conflict counts.
+// Test support for the conflict explainer: reads a grammar text and runs the
+// automaton and the parse actions on it in this process, keeping their
+// values, then runs the explainer on those values and brings back what it
+// wrote to its stream and to standard error, with the rules, the conflict
+// counts and the transitions of the run.
 #ifndef TARN_EXPLAIN_SUPPORT_H
 #define TARN_EXPLAIN_SUPPORT_H
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "explain.h"
+#include "files.h"
 #include "lalr.h"
-#include "main.h"
+#include "lr0.h"
 #include "mkpar.h"
 #include "reader.h"
+#include "settings.h"
+#include "skeleton.h"
 #include "tarn_test.h"
 
 namespace explain_test {
@@ -30,93 +37,149 @@ struct Rule {
 };
 
 struct Explained {
-    int status = -1;
+    int status = -1;  // 0, or the status of the diagnostic that ended the run
     std::string out;  // what the explainer wrote
-    std::string err;  // the child's standard error
+    std::string err;  // standard error meanwhile
     int sr = 0, rr = 0;
     std::vector<Rule> rules;                               // rules 2 .. nrules-1
     std::vector<int> conflicts;                            // by state: counted conflicts
     std::vector<std::map<std::string, int>> gotos;         // by state: symbol -> state
 };
 
-// Tables of the tool's run, written by the child as lines of words:
-// "R number lhs rhs...", "C state conflicts", "G state symbol target" and
-// "T sr rr".
-inline std::string dump_run() {
-    std::ostringstream o;
-    for (int r = 2; r < nrules; r++) {
-        o << "R " << r << ' ' << symbol_name[rlhs[r]];
-        for (int i = rrhs[r]; ritem[i] >= 0; i++) o << ' ' << symbol_name[ritem[i]];
-        o << '\n';
+// The values of the phases the explainer reads, for one grammar.
+struct Built {
+    Grammar g;
+    Automaton a;
+    Lookaheads la;
+    Actions actions;
+};
+
+using File = std::unique_ptr<FILE, int (*)(FILE *)>;
+
+inline File open_file(const std::string &path, const char *mode) {
+    File f(fopen(path.c_str(), mode), fclose);
+    if (f == nullptr) throw std::runtime_error("cannot open " + path);
+    return f;
+}
+
+// The settings a run reads (the program's and the grammar's name) and the
+// streams of files.h the reader uses, set while the object lives and put
+// back afterwards, so that no stream closed here stays in use.
+class RunScope {
+public:
+    RunScope(FILE *grammar, FILE *sink)
+        : myname_(myname), input_file_name_(input_file_name), input_file_(input_file),
+          text_file_(text_file), action_file_(action_file), union_file_(union_file) {
+        myname = "tarn-explain";
+        input_file_name = "gram.y";
+        input_file = grammar;
+        text_file = action_file = union_file = sink;
     }
-    for (int s = 0; s < nstates; s++) {
-        o << "C " << s << ' ' << SRconflicts[s] + RRconflicts[s] << '\n';
-        if (shift_table[s] != nullptr)
-            for (int i = 0; i < shift_table[s]->nshifts; i++) {
-                int to = shift_table[s]->shift[i];
-                o << "G " << s << ' ' << symbol_name[accessing_symbol[to]] << ' ' << to << '\n';
+    ~RunScope() {
+        myname = myname_;
+        input_file_name = input_file_name_;
+        input_file = input_file_;
+        text_file = text_file_;
+        action_file = action_file_;
+        union_file = union_file_;
+    }
+    RunScope(const RunScope &) = delete;
+    RunScope &operator=(const RunScope &) = delete;
+
+private:
+    const char *myname_, *input_file_name_;
+    FILE *input_file_, *text_file_, *action_file_, *union_file_;
+};
+
+// Sends this process's standard error to a file while it lives.
+class StderrToFile {
+public:
+    explicit StderrToFile(const std::string &path) {
+        fflush(stderr);
+        saved_ = dup(2);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saved_ < 0 || fd < 0) throw std::runtime_error("cannot send standard error to " + path);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrToFile() {
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    StderrToFile(const StderrToFile &) = delete;
+    StderrToFile &operator=(const StderrToFile &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Reads `grammar` (written to gram.y in `dir`) with the work files and the
+// code on the null device, and runs the phases up to the parse actions.  A
+// diagnostic that ends the run comes out as run_ended.
+inline Built build(const tarn_test::TempDir &dir, const std::string &grammar) {
+    tarn_test::write_file(dir / "gram.y", grammar);
+    File in = open_file(dir / "gram.y", "r");
+    File sink = open_file("/dev/null", "w");
+    RunScope scope(in.get(), sink.get());
+    CodeWriter code{sink.get(), sink.get()};
+    Built b{reader(code), {}, {}, {}};
+    b.a = lr0(b.g);
+    b.la = lalr(b.g, b.a);
+    b.actions = make_parser(b.g, b.a, b.la);
+    return b;
+}
+
+// The explainer's text for built values, and the tables of the run by name.
+inline Explained explain_built(const Built &b, const explain_options &opts = {}) {
+    Explained e;
+    File out(tmpfile(), fclose);
+    if (out == nullptr) throw std::runtime_error("cannot make a temporary file");
+    {
+        RunScope scope(nullptr, nullptr);
+        explain_conflicts(out.get(), opts, b.g, b.a, b.la, b.actions);
+    }
+    fflush(out.get());
+    rewind(out.get());
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, out.get())) > 0;) e.out.append(chunk, n);
+
+    const Grammar &g = b.g;
+    for (int r = 2; r < g.nrules; r++) {
+        Rule rule{r, g.symbol_name[g.rlhs[r]], {}};
+        for (int i = g.rrhs[r]; g.ritem[i] >= 0; i++) rule.rhs.push_back(g.symbol_name[g.ritem[i]]);
+        e.rules.push_back(rule);
+    }
+    e.conflicts.assign(b.a.nstates, 0);
+    e.gotos.assign(b.a.nstates, {});
+    for (int s = 0; s < b.a.nstates; s++) {
+        e.conflicts[s] = b.actions.SRconflicts[s] + b.actions.RRconflicts[s];
+        if (const shifts *sp = b.a.shift_table[s])
+            for (int i = 0; i < sp->nshifts; i++) {
+                int to = sp->shift[i];
+                e.gotos[s][g.symbol_name[b.a.accessing_symbol[to]]] = to;
             }
     }
-    o << "T " << SRtotal << ' ' << RRtotal << '\n';
-    return o.str();
+    e.sr = b.actions.SRtotal;
+    e.rr = b.actions.RRtotal;
+    e.status = 0;
+    return e;
 }
 
-inline void parse_run(const std::string &text, Explained &e) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream l(line);
-        std::string tag;
-        l >> tag;
-        if (tag == "R") {
-            Rule r;
-            l >> r.number >> r.lhs;
-            for (std::string w; l >> w;) r.rhs.push_back(w);
-            e.rules.push_back(r);
-        } else if (tag == "C") {
-            int s, n;
-            l >> s >> n;
-            e.conflicts.resize(s + 1);
-            e.conflicts[s] = n;
-        } else if (tag == "G") {
-            int s, to;
-            std::string sym;
-            l >> s >> sym >> to;
-            if (static_cast<int>(e.gotos.size()) <= s) e.gotos.resize(s + 1);
-            e.gotos[s][sym] = to;
-        } else if (tag == "T") {
-            l >> e.sr >> e.rr;
-        }
-    }
-}
-
-// `grammar` is written to gram.y in a fresh directory, which is the child's
-// working directory and TMPDIR.
+// The whole run on `grammar`, its standard error kept in `err`.
 inline Explained explain(const std::string &grammar, const explain_options &opts = {}) {
     tarn_test::TempDir dir;
-    tarn_test::write_file(dir / "gram.y", grammar);
-    const std::string result = dir / "result";
-    const std::string counts = dir / "counts";
-    tarn_test::ChildResult run = tarn_test::run_in_child([&] {
-        if (chdir(dir.path().c_str()) != 0) _exit(3);
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        char arg0[] = "tarn-explain", arg1[] = "gram.y";
-        char *argv[] = {arg0, arg1, nullptr};
-        getargs(2, argv);
-        open_files();
-        reader();
-        lr0();
-        lalr();
-        make_parser();
-        FILE *f = fopen(result.c_str(), "w");
-        explain_conflicts(f, opts);
-        fclose(f);
-        tarn_test::write_file(counts, dump_run());
-    });
     Explained e;
-    e.status = run.returned ? 0 : run.status;
-    e.err = run.err;
-    if (tarn_test::file_exists(result)) e.out = tarn_test::read_file(result);
-    if (tarn_test::file_exists(counts)) parse_run(tarn_test::read_file(counts), e);
+    {
+        StderrToFile err(dir / "stderr");
+        try {
+            Built b = build(dir, grammar);
+            e = explain_built(b, opts);
+        } catch (const run_ended &end) {
+            e.status = end.status;
+        }
+    }
+    e.err = tarn_test::read_file(dir / "stderr");
     return e;
 }
 

@@ -4,7 +4,8 @@
 // parser tarn generates, and on random grammars: one block per counted
 // conflict, two parse trees for every ambiguous example (counted by a small
 // independent parser), every "LALR merge" verdict against a canonical LR(1)
-// construction, and identical output on repeated runs.
+// construction, and identical output on repeated runs; and the same blocks
+// for two grammars held and explained in turn in one process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -610,15 +611,71 @@ TEST(Explain, RepeatedExampleNamesTheFirstState) {
     EXPECT_EQ(rep.blocks[1].one("note"), "same example as state " + std::to_string(rep.blocks[0].state));
 }
 
+// Each call keeps its working state to itself: two grammars held at once in
+// one process and explained in turn give the blocks each gives alone.  The
+// conflict token is X in both, with the same number, and the second grammar
+// has more symbols and rules, so that anything kept from one call for that
+// token (the way a form that starts with it is derived) is wrong for the
+// other.
+TEST(Explain, TwoGrammarsInOneProcess) {
+    const std::string small_grammar = "%token A X Y Z\n%%\ns : a x Y | b x Z ;\nx : X ;\na : A ;\nb : A ;\n";
+    const std::string small_blocks =
+        "gram.y:6: state 1: reduce/reduce conflict on X (reduce 4, reduce 5)\n"
+        "  verdict: not shown ambiguous (the search ended without a unifying example)\n"
+        "  reduce 4 example: A . X Y\n"
+        "  reduce 5 example: A . X Z\n"
+        "  reduce 4: s ::=[ a ::=[ A . ] x ::=[ X ] Y ]\n"
+        "  reduce 5: s ::=[ b ::=[ A . ] x ::=[ X ] Z ]\n"
+        "  chosen:  reduce 4 (the rule listed first wins)\n"
+        "\n"
+        "summary: 1 conflict: 0 ambiguous, 0 LALR merge, 1 not shown ambiguous\n";
+    const std::string large_grammar =
+        "%token A X Y Z\n%%\ns : a w Y | b w Z | s X s ;\nw : v X ;\nv : u | Z ;\nu : ;\na : A ;\nb : A ;\n";
+    const std::string large_blocks =
+        "gram.y:8: state 1: reduce/reduce conflict on X (reduce 8, reduce 9)\n"
+        "  verdict: not shown ambiguous (the search ended without a unifying example)\n"
+        "  reduce 8 example: A . X Y\n"
+        "  reduce 9 example: A . X Z\n"
+        "  reduce 8: s ::=[ a ::=[ A . ] w ::=[ v ::=[ u ::=[ ] ] X ] Y ]\n"
+        "  reduce 9: s ::=[ b ::=[ A . ] w ::=[ v ::=[ u ::=[ ] ] X ] Z ]\n"
+        "  chosen:  reduce 8 (the rule listed first wins)\n"
+        "\n"
+        "gram.y:8: state 1: reduce/reduce conflict on Z (reduce 8, reduce 9)\n"
+        "  verdict: not shown ambiguous (the search ended without a unifying example)\n"
+        "  reduce 8 example: A . Z X Y\n"
+        "  reduce 9 example: A . Z X Z\n"
+        "  reduce 8: s ::=[ a ::=[ A . ] w ::=[ v ::=[ Z ] X ] Y ]\n"
+        "  reduce 9: s ::=[ b ::=[ A . ] w ::=[ v ::=[ Z ] X ] Z ]\n"
+        "  chosen:  reduce 8 (the rule listed first wins)\n"
+        "\n"
+        "gram.y:3: state 11: shift/reduce conflict on X (shift 5, reduce 3)\n"
+        "  verdict: ambiguous\n"
+        "  example: s X s . X s\n"
+        "  shift:   s ::=[ s X s ::=[ s . X s ] ]\n"
+        "  reduce:  s ::=[ s ::=[ s X s . ] X s ]\n"
+        "  chosen:  shift (a shift wins unless precedence decides)\n"
+        "\n"
+        "summary: 3 conflicts: 1 ambiguous, 0 LALR merge, 2 not shown ambiguous\n";
+    tarn_test::TempDir small_dir, large_dir;
+    const Built small = build(small_dir, small_grammar);
+    const Built large = build(large_dir, large_grammar);
+    EXPECT_EQ(explain_built(small).out, small_blocks);
+    EXPECT_EQ(explain_built(large).out, large_blocks);
+    EXPECT_EQ(explain_built(small).out, small_blocks);
+    EXPECT_EQ(explain_built(large).out, large_blocks);
+}
+
 TEST(Explain, BoundsAreReportedAsTheReason) {
     const char *g = "%token A X Y Z\n%%\ns : a l Y | b l Z ;\nl : l X | X | l l ;\na : A ;\nb : A ;\n";
     explain_options o;
     o.steps = 50;
     Explained few = explain(g, o);
     ASSERT_EQ(few.status, 0) << few.err;
-    for (const Block &b : parse_report(few.out).blocks)
-        if (b.verdict != "ambiguous")
+    for (const Block &b : parse_report(few.out).blocks) {
+        if (b.verdict != "ambiguous") {
             EXPECT_EQ(b.verdict, "not shown ambiguous (step limit of 50 reached)") << few.out;
+        }
+    }
     o.steps = 100000;
     o.total_secs = 0;
     Explained none = explain(g, o);

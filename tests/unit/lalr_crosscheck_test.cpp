@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "automaton_support.h"
-
-using namespace automaton_test;
+#include "mkpar.h"
 
 namespace {
+
+using automaton_test::Automaton;
+using automaton_test::Grammar;
+using automaton_test::State;
 
 // ------------------------------------------------------------ the slow method
 
@@ -318,21 +321,19 @@ TEST(LalrCrossCheck, MatchesMergedCanonicalLR1OnRandomGrammars) {
     int with_conflicts = 0, with_empty_la_word = 0;
     for (int n = 0; n < 600; n++) {
         Grammar g = random_grammar(rng, n % 8 == 7);
-        ChildResult child = in_child([&] {
-            install(g);
-            lr0();
-            lalr();
-            std::string tables = dump_tables(true);
-            make_parser();
-            return tables + "C " + std::to_string(SRtotal) + " " + std::to_string(RRtotal) + "\n";
+        Automaton a;
+        int sr = -1, rr = -1;
+        // make_parser reports the conflicts on standard error.
+        automaton_test::Captured run = automaton_test::capture([&] {
+            ::Grammar packed = automaton_test::install(g);
+            ::Automaton lr = lr0(packed);
+            ::Lookaheads la = lalr(packed, lr);
+            a = automaton_test::plain(packed, lr, &la);
+            Actions actions = make_parser(packed, lr, la);
+            sr = actions.SRtotal;
+            rr = actions.RRtotal;
         });
-        ASSERT_EQ(child.status, 0) << child.err << describe(g);
-        std::string text = child.out;
-        size_t c = text.rfind("C ");
-        ASSERT_NE(c, std::string::npos);
-        int sr = 0, rr = 0;
-        std::istringstream(text.substr(c + 2)) >> sr >> rr;
-        Automaton a = parse_tables(text.substr(0, c));
+        ASSERT_EQ(run.status, 0) << run.err << describe(g);
         std::string diff = compare(g, a, sr, rr);
         ASSERT_EQ(diff, "") << "grammar " << n << ":\n" << describe(g);
         if (sr + rr > 0) with_conflicts++;

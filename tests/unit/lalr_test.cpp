@@ -13,9 +13,14 @@
 
 #include "automaton_support.h"
 
-using namespace automaton_test;
-
 namespace {
+
+using automaton_test::AutomatonRun;
+using automaton_test::Grammar;
+using automaton_test::kernel_text;
+using automaton_test::parse_grammar;
+using automaton_test::run_automaton;
+using automaton_test::State;
 
 struct Reduction {
     const char *kernel;  // the state, by its kernel
@@ -30,14 +35,15 @@ struct LalrCase {
     std::vector<Reduction> reductions;  // every reduction of the automaton
 };
 
-class Lookaheads : public ::testing::TestWithParam<LalrCase> {};
+// Named apart from the tool's Lookaheads.
+class LookaheadSets : public ::testing::TestWithParam<LalrCase> {};
 
-TEST_P(Lookaheads, MatchHandDerivedSets) {
+TEST_P(LookaheadSets, MatchHandDerivedSets) {
     const LalrCase &c = GetParam();
     Grammar g = parse_grammar(c.tokens, c.rules);
     AutomatonRun run = run_automaton(g);
-    ASSERT_EQ(run.child.status, 0) << run.child.err;
-    const Automaton &a = run.automaton;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const automaton_test::Automaton &a = run.automaton;
 
     std::map<std::pair<std::string, int>, std::set<std::string>> got;
     for (const State &s : a.states) {
@@ -79,7 +85,7 @@ TEST_P(Lookaheads, MatchHandDerivedSets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Grammars, Lookaheads,
+    Grammars, LookaheadSets,
     ::testing::Values(
         LalrCase{"Sum", {"NUM", "PLUS"}, "expr : expr PLUS expr | NUM",
                  {{"1.1", 1, {"$end", "PLUS"}}, {"0.1 0.3", 0, {"$end", "PLUS"}}}},
@@ -214,30 +220,45 @@ Grammar reduction_grammar(int n, int m, bool extra) {
 }
 
 struct Counts {
-    ChildResult child;
+    int status = -1;  // of the diagnostic that ended the run, 0 for none
+    std::string err;
     int states = -1, gotos = -1, reductions = -1;
     double seconds = 0;
 };
 
-// `stack_limit` (bytes, 0: unchanged) lowers the stack limit before lalr.
+std::string counts_of(const Grammar &g, rlim_t stack_limit) {
+    ::Grammar packed = automaton_test::install(g);
+    ::Automaton a = lr0(packed);
+    if (stack_limit != 0) {
+        struct rlimit lim;
+        getrlimit(RLIMIT_STACK, &lim);
+        lim.rlim_cur = stack_limit;
+        setrlimit(RLIMIT_STACK, &lim);
+    }
+    ::Lookaheads la = lalr(packed, a);
+    return std::to_string(a.nstates) + " " + std::to_string(la.goto_map[packed.nsyms]) + " " +
+           std::to_string(la.lookaheads[a.nstates]);
+}
+
+// `stack_limit` (bytes, 0: unchanged) lowers the stack limit before lalr; the
+// run then goes to a child, so that the limit stays there.
 Counts count(const Grammar &g, rlim_t stack_limit = 0) {
     Counts c;
+    std::string out;
     auto start = std::chrono::steady_clock::now();
-    c.child = in_child([&] {
-        install(g);
-        lr0();
-        if (stack_limit != 0) {
-            struct rlimit lim;
-            getrlimit(RLIMIT_STACK, &lim);
-            lim.rlim_cur = stack_limit;
-            setrlimit(RLIMIT_STACK, &lim);
-        }
-        lalr();
-        return std::to_string(nstates) + " " + std::to_string(goto_map[nsyms]) + " " +
-               std::to_string(lookaheads[nstates]);
-    });
+    if (stack_limit != 0) {
+        automaton_test::ChildResult child =
+            automaton_test::in_child([&] { return counts_of(g, stack_limit); });
+        c.status = child.status;
+        c.err = child.err;
+        out = child.out;
+    } else {
+        automaton_test::Captured run = automaton_test::capture([&] { out = counts_of(g, 0); });
+        c.status = run.status;
+        c.err = run.err;
+    }
     c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (c.child.status == 0) sscanf(c.child.out.c_str(), "%d %d %d", &c.states, &c.gotos, &c.reductions);
+    if (c.status == 0) sscanf(out.c_str(), "%d %d %d", &c.states, &c.gotos, &c.reductions);
     return c;
 }
 
@@ -254,11 +275,11 @@ TEST(AutomatonLimits, GeneratedGrammarsHaveThePlannedCounts) {
 TEST(AutomatonLimits, States) {
     // 28 + 7 * 4677 = 32767.
     Counts at = count(subset_grammar(4677, false));
-    ASSERT_EQ(at.child.status, 0) << at.child.err;
+    ASSERT_EQ(at.status, 0) << at.err;
     EXPECT_EQ(at.states, 32767);
     Counts over = count(subset_grammar(4677, true));
-    EXPECT_EQ(over.child.status, 2);
-    EXPECT_EQ(over.child.err, "tarn: f - too many states\n");
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.err, "tarn: f - too many states\n");
 }
 
 TEST(AutomatonLimits, GotosAndDeepTraversal) {
@@ -266,22 +287,22 @@ TEST(AutomatonLimits, GotosAndDeepTraversal) {
     // traversal runs with a 256 KiB stack, less than a recursion this deep
     // would need.
     Counts at = count(chain_grammar(10922, false), 256 * 1024);
-    ASSERT_EQ(at.child.status, 0) << at.child.err;
+    ASSERT_EQ(at.status, 0) << at.err;
     EXPECT_EQ(at.gotos, 32767);
     EXPECT_LT(at.seconds, 20.0);
     Counts over = count(chain_grammar(10922, true));
-    EXPECT_EQ(over.child.status, 2);
-    EXPECT_EQ(over.child.err, "tarn: f - too many gotos\n");
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.err, "tarn: f - too many gotos\n");
 }
 
 TEST(AutomatonLimits, Reductions) {
     // 258 * 127 + 1 = 32767.
     Counts at = count(reduction_grammar(258, 127, false));
-    ASSERT_EQ(at.child.status, 0) << at.child.err;
+    ASSERT_EQ(at.status, 0) << at.err;
     EXPECT_EQ(at.reductions, 32767);
     Counts over = count(reduction_grammar(258, 127, true));
-    EXPECT_EQ(over.child.status, 2);
-    EXPECT_EQ(over.child.err, "tarn: f - too many reductions\n");
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.err, "tarn: f - too many reductions\n");
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 // action lists and goto map stops.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -16,17 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "automaton_support.h"
-#include "lalr.h"
-#include "lr0.h"
-#include "main.h"
-#include "mkpar.h"
-#include "reader.h"
+#include "front_end.h"
 #include "tarn_test.h"
 #include "wide_grammar.h"
 
-using automaton_test::ChildResult;
-using automaton_test::in_child;
 using tarn_test::RunResult;
 using tarn_test::TempDir;
 using tarn_test::read_file;
@@ -78,11 +69,15 @@ const char kDriver[] =
 
 // The parse of each sentence over the action lists, default reductions and
 // goto map, in the generated parser's order of steps, printed like the
-// driver prints it (in a child, after make_parser).
-std::string unpacked_parses(const std::vector<std::vector<int>> &sentences) {
+// driver prints it.
+std::string unpacked_parses(const front_end::Run &run,
+                            const std::vector<std::vector<int>> &sentences) {
+    const Grammar &g = run.grammar;
+    const Lookaheads &lookaheads = run.lookaheads;
+    const Actions &actions = run.actions;
     std::map<int, int> symbol_of;
-    for (int i = ntokens - 1; i >= 0; --i) symbol_of[symbol_value[i]] = i;
-    const int goal = ritem[1];
+    for (int i = g.ntokens - 1; i >= 0; --i) symbol_of[g.symbol_value[i]] = i;
+    const int goal = g.ritem[1];
     std::ostringstream o;
     for (const std::vector<int> &input : sentences) {
         std::vector<int> stack{0};
@@ -96,20 +91,20 @@ std::string unpacked_parses(const std::vector<std::vector<int>> &sentences) {
         // Returns true when the goal was reduced in state 0.
         auto reduce = [&](int r) {
             o << ' ' << r - 2;
-            stack.resize(stack.size() - (rrhs[r + 1] - rrhs[r] - 1));
-            int from = stack.back(), lhs = rlhs[r], to = -1;
-            for (int g = goto_map[lhs]; g < goto_map[lhs + 1]; ++g)
-                if (from_state[g] == from) to = to_state[g];
+            stack.resize(stack.size() - (g.rrhs[r + 1] - g.rrhs[r] - 1));
+            int from = stack.back(), lhs = g.rlhs[r], to = -1;
+            for (int k = lookaheads.goto_map[lhs]; k < lookaheads.goto_map[lhs + 1]; ++k)
+                if (lookaheads.from_state[k] == from) to = lookaheads.to_state[k];
             stack.push_back(to);
             return from == 0 && lhs == goal;
         };
         int result = -1;
         while (result < 0) {
             int s = stack.back();
-            int r = defred[s];
+            int r = actions.defred[s];
             if (r == 0) {
                 read();
-                const action *a = parser[s];
+                const action *a = actions.parser[s];
                 while (a != nullptr && (a->symbol != la || a->suppressed != 0)) a = a->next;
                 if (a == nullptr) {
                     o << " error " << next - 1;
@@ -131,21 +126,6 @@ std::string unpacked_parses(const std::vector<std::vector<int>> &sentences) {
         o << " -> " << result << '\n';
     }
     return o.str();
-}
-
-std::string unpacked_parses_of(const std::string &dir,
-                               const std::vector<std::vector<int>> &sentences) {
-    if (chdir(dir.c_str()) != 0) return "chdir";
-    setenv("TMPDIR", dir.c_str(), 1);
-    char arg0[] = "tarn", arg1[] = "gram.y";
-    char *argv[] = {arg0, arg1, nullptr};
-    getargs(2, argv);
-    open_files();
-    reader();
-    lr0();
-    lalr();
-    make_parser();
-    return unpacked_parses(sentences);
 }
 
 std::string line_of(const std::vector<int> &values) {
@@ -235,13 +215,9 @@ TEST_P(WideTables, ParseLikeTheUnpackedTables) {
     for (const auto &s : sentences) input += line_of(s);
     write_file(dir / "input.txt", input);
 
-    // The in-process run writes its own (incomplete) output files, so it
-    // works on a copy of the grammar.
-    TempDir copy;
-    write_file(copy / "gram.y", read_file(dir / "gram.y"));
-    ChildResult unpacked = in_child([&] { return unpacked_parses_of(copy.path(), sentences); });
-    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
-    std::vector<std::string> want = lines_of(unpacked.out);
+    std::unique_ptr<front_end::Run> front = front_end::run(read_file(dir / "gram.y"));
+    ASSERT_EQ(front->status, 0) << front->err;
+    std::vector<std::string> want = lines_of(unpacked_parses(*front, sentences));
     ASSERT_EQ(want.size(), sentences.size());
     // The unpacked tables agree with the derivations; most mutations are
     // errors, and they are what the generated parsers are held to.

@@ -1,15 +1,25 @@
 // LR(0) states, derivations and nullability on packed grammars built
-// directly, each run in a forked child.
+// directly, and the automaton as a value that moves.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automaton_support.h"
-
-using namespace automaton_test;
+#include "lr0.h"
 
 namespace {
+
+using automaton_test::Automaton;
+using automaton_test::AutomatonRun;
+using automaton_test::Grammar;
+using automaton_test::install;
+using automaton_test::kernel_text;
+using automaton_test::parse_grammar;
+using automaton_test::plain;
+using automaton_test::run_automaton;
+using automaton_test::State;
 
 struct ExpectState {
     const char *symbol;
@@ -31,7 +41,7 @@ TEST_P(Lr0States, MatchHandBuiltAutomaton) {
     const Lr0Case &c = GetParam();
     Grammar g = parse_grammar(c.tokens, c.rules);
     AutomatonRun run = run_automaton(g, false);
-    ASSERT_EQ(run.child.status, 0) << run.child.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     const Automaton &a = run.automaton;
     ASSERT_EQ(a.states.size(), c.states.size());
     for (size_t i = 0; i < c.states.size(); i++) {
@@ -98,7 +108,7 @@ TEST(Lr0Lookup, KernelsWithTheSameFirstItem) {
                               "goal : c R | d W | e W | f U ; R : x ; W : R | T ; T : x z ;"
                               " U : R | V ; V : x y");
     AutomatonRun run = run_automaton(g, false);
-    ASSERT_EQ(run.child.status, 0) << run.child.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     const Automaton &a = run.automaton;
 
     int on_c = target(a, g, target(a, g, 0, "c"), "x");
@@ -132,7 +142,7 @@ TEST_P(Nullable, FixedPoint) {
     const NullableCase &c = GetParam();
     Grammar g = parse_grammar({"a", "b"}, c.rules);
     AutomatonRun run = run_automaton(g, false);
-    ASSERT_EQ(run.child.status, 0) << run.child.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<int> expect(g.nsyms(), 0);
     for (const std::string &n : c.nullable) expect[g.symbol(n)] = 1;
     EXPECT_EQ(run.automaton.nullable, expect);
@@ -152,5 +162,78 @@ INSTANTIATE_TEST_SUITE_P(
         NullableCase{"EmptyAlternative", "goal : goal a | ", {"goal"}},
         NullableCase{"Unproductive", "goal : a | Q ; Q : Q b", {}}),
     [](const ::testing::TestParamInfo<NullableCase> &info) { return std::string(info.param.name); });
+
+// derives[A] lists A's rules in ascending order, ended by -1, however the
+// grammar scatters them; the list of $accept is the accept rule alone.
+TEST(Derives, RulesOfEachNonterminalInOrder) {
+    const char *const grammars[] = {
+        "goal : A | B ; A : a ; B : b ; A : B ; goal : b A",
+        // A nonterminal used but without rules has an empty list.
+        "goal : A B ; A : a ; A : ; A : A a",
+        "goal : goal a | b | "};
+    for (const char *rules : grammars) {
+        SCOPED_TRACE(rules);
+        Grammar g = parse_grammar({"a", "b"}, rules);
+        ::Grammar packed = install(g);
+        ::Automaton a;
+        set_derives(packed, a);
+        ASSERT_EQ(static_cast<int>(a.derives.size()), packed.nsyms);
+        for (int x = packed.start_symbol; x < packed.nsyms; x++) {
+            std::vector<int> want;
+            for (int r = 0; r < packed.nrules; r++)
+                if (packed.rlhs[r] == x) want.push_back(r);
+            want.push_back(-1);
+            std::vector<int> got;
+            const short *sp = a.derives[x];
+            ASSERT_NE(sp, nullptr) << g.names[x];
+            for (; *sp >= 0; sp++) got.push_back(*sp);
+            got.push_back(*sp);
+            EXPECT_EQ(got, want) << g.names[x];
+        }
+        const short *accept = a.derives[packed.start_symbol];
+        EXPECT_EQ(accept[0], 2);
+        EXPECT_EQ(accept[1], -1);
+    }
+}
+
+void expect_same_states(const automaton_test::Automaton &got,
+                        const automaton_test::Automaton &want) {
+    ASSERT_EQ(got.states.size(), want.states.size());
+    for (size_t s = 0; s < got.states.size(); s++) {
+        EXPECT_EQ(got.states[s].symbol, want.states[s].symbol) << "state " << s;
+        EXPECT_EQ(got.states[s].kernel, want.states[s].kernel) << "state " << s;
+        EXPECT_EQ(got.states[s].shifts, want.states[s].shifts) << "state " << s;
+        EXPECT_EQ(got.states[s].rules, want.states[s].rules) << "state " << s;
+    }
+    EXPECT_EQ(got.nullable, want.nullable);
+}
+
+// An automaton owns its records: moved, the states go with it and the source
+// is left empty; assigned over, the old records go (the leak checker sees it
+// otherwise) and the new ones read as before.
+TEST(AutomatonValue, MovesItsRecords) {
+    Grammar g1 = parse_grammar({"NUM", "PLUS"}, "expr : expr PLUS expr | NUM");
+    Grammar g2 = parse_grammar({"a", "b"}, "goal : A b ; A : a A | ");
+    ::Grammar p1 = install(g1);
+    ::Grammar p2 = install(g2);
+    const automaton_test::Automaton want1 = plain(p1, lr0(p1), nullptr);
+    const automaton_test::Automaton want2 = plain(p2, lr0(p2), nullptr);
+    ASSERT_NE(want1.states.size(), want2.states.size());
+
+    ::Automaton a = lr0(p1);
+    ::Automaton b(std::move(a));
+    EXPECT_EQ(a.first_state, nullptr);
+    EXPECT_EQ(a.first_shift, nullptr);
+    EXPECT_EQ(a.first_reduction, nullptr);
+    EXPECT_EQ(a.nstates, 0);
+    expect_same_states(plain(p1, b, nullptr), want1);
+
+    b = lr0(p2);
+    expect_same_states(plain(p2, b, nullptr), want2);
+    // And back, over a value that was itself moved from.
+    a = std::move(b);
+    expect_same_states(plain(p2, a, nullptr), want2);
+    EXPECT_EQ(b.first_state, nullptr);
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The driver's command-line parsing and file naming, called directly.  Each
-// case runs in a forked child (getargs may end the process) that reports the
-// resulting settings on its standard error.
+// The driver's command-line parsing, file naming and the frame of a run,
+// called directly.  getargs and open_files run in a forked child (getargs may
+// end the process, and the names open_files makes live until it ends) that
+// reports the resulting settings on its standard error.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,13 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "args.h"
+#include "driver.h"
 #include "error.h"
-#include "main.h"
+#include "files.h"
+#include "settings.h"
+#include "stderr_capture.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;
@@ -260,6 +266,65 @@ INSTANTIATE_TEST_SUITE_P(
                "(none)"},
         Naming{"everything_with_prefix", Tmp::plain, {"-r", "-v", "-b", "gram", "gram.y"},
                "gram.tab.c", "gram.code.c", "gram.tab.h", "gram.output"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// run_phases hands back the status of the diagnostic that ended the phases
+// and leaves the process running; a bad_alloc is out of space.
+struct Phases {
+    const char *name;
+    void (*phases)();
+    int status;
+    const char *err;
+};
+
+void PrintTo(const Phases &p, std::ostream *os) { *os << p.name; }
+
+class RunPhases : public ::testing::TestWithParam<Phases> {};
+
+int phases_reached;
+
+TEST_P(RunPhases, StatusOfTheEnding) {
+    const Phases &p = GetParam();
+    myname = "tarn";
+    phases_reached = 0;
+    int status = -1;
+    Captured r = capture([&] { status = run_phases(p.phases); });
+    EXPECT_FALSE(r.ended);
+    EXPECT_EQ(status, p.status);
+    EXPECT_EQ(r.err, p.err);
+    // Nothing after the diagnostic ran.
+    EXPECT_EQ(phases_reached, p.status == 0 ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, RunPhases,
+    ::testing::Values(
+        Phases{"finished", [] { phases_reached = 2; }, 0, ""},
+        Phases{"warning_goes_on",
+               [] {
+                   phases_reached = 1;
+                   undefined_symbol_warning("s");
+                   phases_reached = 2;
+               },
+               0, "tarn: w - the symbol s is undefined\n"},
+        Phases{"fatal",
+               [] {
+                   phases_reached = 1;
+                   fatal("too many states");
+               },
+               2, "tarn: f - too many states\n"},
+        Phases{"error",
+               [] {
+                   phases_reached = 1;
+                   undefined_goal("g");
+               },
+               1, "tarn: e - the start symbol g is undefined\n"},
+        Phases{"bad_alloc",
+               [] {
+                   phases_reached = 1;
+                   throw std::bad_alloc();
+               },
+               2, "tarn: f - out of space\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,18 +1,26 @@
 // Parse actions on a hand-built automaton: one state under test, whose
 // shifts, reductions and lookaheads come from a table of cases, checked
 // against the resolved action list, the conflict counts, the default
-// reduction and the summary lines on the error stream.
+// reduction and the summary lines on the error stream; then the conflicts a
+// grammar declares it expects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "error.h"
+#include "grammar.h"
+#include "lalr.h"
+#include "lr0.h"
 #include "mkpar.h"
-#include "reader.h"
+#include "settings.h"
+#include "stderr_capture.h"
 
 namespace {
 
@@ -109,77 +117,75 @@ const Case kCases[] = {
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
-// Owns the hand-built tables for one case.
-struct Automaton {
-    std::vector<void *> blocks;
-    template <class T> T *make(size_t n) {
-        T *p = static_cast<T *>(calloc(n ? n : 1, sizeof(T)));
-        blocks.push_back(p);
-        return p;
-    }
-    shifts *make_shifts(int state, const std::vector<int> &targets) {
-        size_t size = sizeof(shifts) + targets.size() * sizeof(short);
+// The phase values for one case, built by hand.  The shift records are
+// linked into the automaton, which frees them as lr0's own.
+struct Fixture {
+    Grammar g;
+    Automaton a;
+    Lookaheads la;
+
+    void add_shifts(int state, const std::vector<int> &targets) {
+        size_t size = offsetof(shifts, shift) + (targets.size() + 1) * sizeof(short);
         shifts *sp = static_cast<shifts *>(calloc(1, size));
-        blocks.push_back(sp);
         sp->number = static_cast<short>(state);
         sp->nshifts = static_cast<short>(targets.size());
         for (size_t i = 0; i < targets.size(); i++) sp->shift[i] = static_cast<short>(targets[i]);
-        return sp;
-    }
-    ~Automaton() {
-        if (parser != nullptr) free_parser();
-        for (void *p : blocks) free(p);
+        shifts **at = &a.first_shift;
+        while (*at != nullptr) at = &(*at)->next;
+        *at = sp;
+        a.shift_table[state] = sp;
     }
 
-    explicit Automaton(const Case &c) {
+    explicit Fixture(const Case &c) {
         myname = "tarn";
-        ntokens = kTokens;
-        start_symbol = kTokens;
-        nsyms = kGoal + 1;
-        nvars = 2;
-        nstates = kStates;
-        tokensetsize = 1;
+        g.ntokens = kTokens;
+        g.start_symbol = kTokens;
+        g.nsyms = kGoal + 1;
+        g.nvars = 2;
+        g.set_symbol_names({"$end", "error", "a", "b", "c", "d", "$accept", "goal"});
         int maxrule = 2;
         for (const auto &r : c.reds) maxrule = std::max(maxrule, r.rule);
-        nrules = maxrule + 1;
-        ritem = make<short>(4);
-        ritem[0] = -1;
-        ritem[1] = kGoal;
-        ritem[2] = 0;
-        ritem[3] = -2;
-        rprec = make<short>(nrules);
-        rassoc = make<char>(nrules);
-        symbol_prec = make<short>(nsyms);
-        symbol_assoc = make<char>(nsyms);
+        g.nrules = maxrule + 1;
+        g.ritem = {-1, kGoal, 0, -2};
+        g.nitems = 4;
+        g.rprec.assign(g.nrules, 0);
+        g.rassoc.assign(g.nrules, 0);
+        g.symbol_prec.assign(g.nsyms, 0);
+        g.symbol_assoc.assign(g.nsyms, 0);
         for (int t = 2; t < kTokens; t++) {
-            symbol_prec[t] = static_cast<short>(c.token_prec[t - 2].first);
-            symbol_assoc[t] = static_cast<char>(c.token_prec[t - 2].second);
+            g.symbol_prec[t] = static_cast<short>(c.token_prec[t - 2].first);
+            g.symbol_assoc[t] = static_cast<char>(c.token_prec[t - 2].second);
         }
-        accessing_symbol = make<short>(nstates);
+
+        a.nstates = kStates;
+        a.state_table.assign(kStates, nullptr);
+        a.reduction_table.assign(kStates, nullptr);
+        a.accessing_symbol.assign(kStates, 0);
         int final_target = c.test_is_final ? kTest : 1;
-        accessing_symbol[final_target] = kGoal;
-        for (int t = 0; t < kTokens; t++) accessing_symbol[10 + t] = static_cast<short>(t);
-        shift_table = make<shifts *>(nstates);
+        a.accessing_symbol[final_target] = kGoal;
+        for (int t = 0; t < kTokens; t++) a.accessing_symbol[10 + t] = static_cast<short>(t);
+        a.shift_table.assign(kStates, nullptr);
         // State 0 also shifts on a, so that the goal is not its only target.
-        shift_table[0] = make_shifts(0, {12, final_target});
+        add_shifts(0, {12, final_target});
         if (!c.shift_tokens.empty()) {
             std::vector<int> targets;
             for (int t : c.shift_tokens) targets.push_back(10 + t);
-            shift_table[kTest] = make_shifts(kTest, targets);
+            add_shifts(kTest, targets);
         }
-        lookaheads = make<short>(nstates + 1);
+
+        la.tokensetsize = 1;
+        la.lookaheads.assign(kStates + 1, 0);
         int n = static_cast<int>(c.reds.size());
-        for (int s = kTest + 1; s <= nstates; s++) lookaheads[s] = static_cast<short>(n);
-        LAruleno = make<short>(n);
-        LA = make<unsigned>(n);
+        for (int s = kTest + 1; s <= kStates; s++) la.lookaheads[s] = static_cast<short>(n);
+        la.LAruleno.assign(n, 0);
+        la.LA.assign(n, 0);
         for (int i = 0; i < n; i++) {
             const Reduce &r = c.reds[i];
-            LAruleno[i] = static_cast<short>(r.rule);
-            rprec[r.rule] = static_cast<short>(r.prec);
-            rassoc[r.rule] = static_cast<char>(r.assoc);
-            for (int t : r.tokens) LA[i] |= 1u << t;
+            la.LAruleno[i] = static_cast<short>(r.rule);
+            g.rprec[r.rule] = static_cast<short>(r.prec);
+            g.rassoc[r.rule] = static_cast<char>(r.assoc);
+            for (int t : r.tokens) la.LA[i] |= 1u << t;
         }
-        parser = nullptr;
     }
 };
 
@@ -197,36 +203,103 @@ class MakeParser : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MakeParser, ResolvesTheStateUnderTest) {
     const Case &c = GetParam();
-    Automaton a(c);
-    ::testing::internal::CaptureStderr();
-    make_parser();
-    std::string err = ::testing::internal::GetCapturedStderr();
+    Fixture f(c);
+    Actions act;
+    tarn_test::Captured run = tarn_test::capture([&] { act = make_parser(f.g, f.a, f.la); });
+    ASSERT_FALSE(run.ended) << run.err;
 
-    EXPECT_EQ(final_state, c.test_is_final ? kTest : 1);
-    EXPECT_EQ(describe(parser[kTest]), c.expect_list);
-    EXPECT_EQ(SRconflicts[kTest], c.sr);
-    EXPECT_EQ(RRconflicts[kTest], c.rr);
-    EXPECT_EQ(SRtotal, c.sr);
-    EXPECT_EQ(RRtotal, c.rr);
-    EXPECT_EQ(defred[kTest], c.defred);
-    EXPECT_EQ(err, c.expect_err);
+    EXPECT_EQ(act.final_state, c.test_is_final ? kTest : 1);
+    EXPECT_EQ(describe(act.parser[kTest]), c.expect_list);
+    EXPECT_EQ(act.SRconflicts[kTest], c.sr);
+    EXPECT_EQ(act.RRconflicts[kTest], c.rr);
+    EXPECT_EQ(act.SRtotal, c.sr);
+    EXPECT_EQ(act.RRtotal, c.rr);
+    EXPECT_EQ(act.defred[kTest], c.defred);
+    EXPECT_EQ(run.err, c.expect_err);
     // State 0 shifts on a and has nothing else; the other states have no actions.
-    EXPECT_EQ(describe(parser[0]), "2:s12:0");
-    EXPECT_EQ(defred[0], 0);
-    for (int s = 0; s < nstates; s++)
-        if (s != 0 && s != kTest) EXPECT_EQ(parser[s], nullptr) << "state " << s;
-    // A rule counts as used exactly when one of its reductions is active.
-    for (int r = 3; r < nrules; r++) {
-        bool active = false;
-        for (const action *p = parser[kTest]; p != nullptr; p = p->next)
-            if (p->action_code == 2 && p->number == r && p->suppressed == 0) active = true;
-        EXPECT_EQ(rules_used[r] != 0, active) << "rule " << r;
+    EXPECT_EQ(describe(act.parser[0]), "2:s12:0");
+    EXPECT_EQ(act.defred[0], 0);
+    for (int s = 0; s < kStates; s++) {
+        if (s != 0 && s != kTest) {
+            EXPECT_EQ(act.parser[s], nullptr) << "state " << s;
+        }
     }
+    // A rule counts as used exactly when one of its reductions is active.
+    int unused = 0;
+    for (int r = 3; r < f.g.nrules; r++) {
+        bool active = false;
+        for (const action *p = act.parser[kTest]; p != nullptr; p = p->next)
+            if (p->action_code == 2 && p->number == r && p->suppressed == 0) active = true;
+        EXPECT_EQ(act.rules_used[r] != 0, active) << "rule " << r;
+        unused += !active;
+    }
+    EXPECT_EQ(act.nunused, unused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MakeParser, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) {
                              return std::string(info.param.name);
                          });
+
+const Case &case_named(const std::string &name) {
+    for (const Case &c : kCases)
+        if (c.name == name) return c;
+    throw std::runtime_error("no case " + name);
+}
+
+// A kind of conflict that the grammar expects in exactly the number counted
+// is left out of the summary line; check_expected_conflicts ends the run,
+// after the summary, when a number differs.  "mixed_totals" counts 3
+// shift/reduce and 2 reduce/reduce conflicts.
+struct Expectation {
+    const char *name;
+    int expect_sr, expect_rr;
+    const char *summary;  // the conflict line make_parser prints
+    int status;           // of check_expected_conflicts, 0: it returned
+    const char *err;      // what check_expected_conflicts prints
+};
+
+void PrintTo(const Expectation &e, std::ostream *os) { *os << e.name; }
+
+class ExpectedConflicts : public ::testing::TestWithParam<Expectation> {};
+
+TEST_P(ExpectedConflicts, SummaryAndCheck) {
+    const Expectation &e = GetParam();
+    Fixture f(case_named("mixed_totals"));
+    f.g.expect_sr = e.expect_sr;
+    f.g.expect_rr = e.expect_rr;
+    f.g.expect_sr_line = 4;
+    f.g.expect_rr_line = 5;
+    const char *file = input_file_name;
+    input_file_name = "in.y";
+    Actions act;
+    tarn_test::Captured made = tarn_test::capture([&] { act = make_parser(f.g, f.a, f.la); });
+    tarn_test::Captured checked = tarn_test::capture([&] { check_expected_conflicts(f.g, act); });
+    input_file_name = file;
+    EXPECT_FALSE(made.ended);
+    EXPECT_EQ(made.err, std::string("tarn: 2 rules never reduced\n") + e.summary);
+    EXPECT_EQ(checked.ended, e.status != 0);
+    EXPECT_EQ(checked.status, e.status);
+    EXPECT_EQ(checked.err, e.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ExpectedConflicts,
+    ::testing::Values(
+        Expectation{"none_declared", -1, -1,
+                    "tarn: 3 shift/reduce conflicts, 2 reduce/reduce conflicts.\n", 0, ""},
+        Expectation{"both_match", 3, 2, "", 0, ""},
+        Expectation{"shift_reduce_matches", 3, -1, "tarn: 2 reduce/reduce conflicts.\n", 0, ""},
+        Expectation{"reduce_reduce_matches", -1, 2, "tarn: 3 shift/reduce conflicts.\n", 0, ""},
+        Expectation{"shift_reduce_differs", 1, 2, "tarn: 3 shift/reduce conflicts.\n", 1,
+                    "tarn: e - line 4 of \"in.y\", expected 1 shift/reduce conflict, found 3\n"},
+        // Zero is a number like any other: the grammar expects none.
+        Expectation{"reduce_reduce_differs", 3, 0, "tarn: 2 reduce/reduce conflicts.\n", 1,
+                    "tarn: e - line 5 of \"in.y\", expected 0 reduce/reduce conflicts, found 2\n"},
+        // The shift/reduce count is checked first.
+        Expectation{"both_differ", 0, 0,
+                    "tarn: 3 shift/reduce conflicts, 2 reduce/reduce conflicts.\n", 1,
+                    "tarn: e - line 4 of \"in.y\", expected 0 shift/reduce conflicts, found 3\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,18 +1,27 @@
-// Code generation pieces on hand-set tables: the short-table layout and its
+// Code generation pieces on hand-built values: the short-table layout and its
 // line count, identifier names and the header guard, the table packer on
-// hand-built vectors (merging, bases, growth, the size limit), default gotos,
-// and the debug tables, compiled to check that every literal name survives.
+// hand-built vectors (merging, bases, growth), default gotos, the state
+// symbols and their table, the split run's declarations, the skeleton's
+// conditional lines, the trailing section with its line directives, and the
+// debug tables, compiled to check that every literal name survives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "automaton_support.h"
+#include "defines.h"
+#include "files.h"
 #include "mkpar.h"
 #include "output.h"
-#include "reader.h"
+#include "settings.h"
 #include "skeleton.h"
+#include "table_packer.h"
+#include "table_writer.h"
+#include "tables.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;
@@ -28,21 +37,20 @@ std::string contents(FILE *f) {
 }
 
 int newlines(const std::string &s) {
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
 // Points the output streams at temporary files: one stream, or a separate
 // code stream for a split run.
 struct Streams {
+    CodeWriter code;
     explicit Streams(bool split) {
         output_file = tmpfile();
         code_file = split ? tmpfile() : output_file;
         defines_file = tmpfile();
         rflag = split;
         lflag = 0;
-        outline = 0;
+        code = CodeWriter{code_file, output_file};
     }
     ~Streams() {
         if (code_file != output_file) fclose(code_file);
@@ -50,9 +58,10 @@ struct Streams {
         fclose(defines_file);
         output_file = code_file = defines_file = nullptr;
         rflag = 0;
+        lflag = 0;
     }
     std::string output() const { return contents(output_file); }
-    std::string code() const { return contents(code_file); }
+    std::string code_text() const { return contents(code_file); }
     std::string defines() const { return contents(defines_file); }
 };
 
@@ -76,38 +85,34 @@ TEST(ShortTable, TenValuesALineAfterTheFirst) {
         for (bool split : {false, true}) {
             SCOPED_TRACE(testing::Message() << "n=" << c.n << " split=" << split);
             Streams streams(split);
-            nstates = c.n;
-            defred = static_cast<short *>(allocate(c.n * sizeof(short)));
+            Actions actions;
+            actions.defred.assign(c.n, 0);
             // Rule numbers in the table are offset by two; 0 means none.
-            for (int s = 1; s < c.n; ++s) defred[s] = static_cast<short>(s + 2);
-            output_yydefred();
+            for (int s = 1; s < c.n; ++s) actions.defred[s] = static_cast<short>(s + 2);
+            output_yydefred(streams.code, actions);
             // A split run defines the tables for the code file to link against.
             const std::string head = split ? "extern const short yydefred[] = {"
                                            : "static const short yydefred[] = {";
             EXPECT_EQ(streams.output(), head + pad + c.text);
-            EXPECT_EQ(outline, split ? 0 : c.lines);
-            free(defred);
-            defred = nullptr;
+            EXPECT_EQ(streams.code.outline, split ? 0 : c.lines);
         }
     }
 }
 
 TEST(ShortTable, RuleTablesUseTheLeftSideValueAndLength) {
     // $accept : goal $end ; goal : A goal B ; goal : ;
-    static short values[] = {0, 256, 257, 258, -1, 0};
-    static short lhs[] = {0, 0, 4, 5, 5};
-    static short rhs[] = {0, 0, 1, 4, 8, 9};
+    Grammar g;
+    g.symbol_value = {0, 256, 257, 258, -1, 0};
+    g.start_symbol = 4;
+    g.nrules = 5;
+    g.rlhs = {0, 0, 4, 5, 5};
+    g.rrhs = {0, 0, 1, 4, 8, 9};
     Streams streams(false);
-    symbol_value = values;
-    start_symbol = 4;
-    nrules = 5;
-    rlhs = lhs;
-    rrhs = rhs;
-    output_rule_data();
+    output_rule_data(streams.code, g);
     std::string pad(40, ' ');
     EXPECT_EQ(streams.output(), "static const short yylhs[] = {" + pad + "-1,\n    0,    0,\n};\n" +
                                     "static const short yylen[] = {" + pad + " 2,\n    3,    0,\n};\n");
-    EXPECT_EQ(outline, 6);
+    EXPECT_EQ(streams.code.outline, 6);
 }
 
 // ---------------------------------------------------------------- names
@@ -136,21 +141,16 @@ TEST(Header, GuardAndTokenDefinitions) {
         {"my-gram.v2", "my_gram_v2_VELTA_H"},
         {"9lives", "_lives_VELTA_H"},
     };
-    static char *names[] = {const_cast<char *>("$end"), const_cast<char *>("error"),
-                            const_cast<char *>("NUM"), const_cast<char *>("'+'"),
-                            const_cast<char *>("\"while\""), const_cast<char *>("\"a b\""),
-                            const_cast<char *>("Z9")};
-    static short values[] = {0, 256, 257, 43, 258, 259, 300};
+    Grammar g;
+    g.ntokens = 7;
+    g.set_symbol_names({"$end", "error", "NUM", "'+'", "\"while\"", "\"a b\"", "Z9"});
+    g.symbol_value = {0, 256, 257, 43, 258, 259, 300};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prefix);
         Streams streams(false);
         file_prefix = c.prefix;
         symbol_prefix = "yy";
-        ntokens = 7;
-        symbol_name = names;
-        symbol_value = values;
-        unionized = 0;
-        output_defines();
+        output_defines(streams.code, g);
         const std::string guard = c.guard;
         std::string h = streams.defines();
         EXPECT_EQ(h.substr(0, h.find("#ifdef")), "#ifndef " + guard + "\n#define " + guard + "\n");
@@ -158,11 +158,12 @@ TEST(Header, GuardAndTokenDefinitions) {
                          "yyParser{\n"),
                   std::string::npos)
             << h;
-        EXPECT_EQ(streams.code(), std::string("#include \"") + c.prefix +
-                                      ".tab.h\"\n#define YYERRCODE 256\n");
-        EXPECT_EQ(outline, 2);
+        EXPECT_EQ(streams.code_text(), std::string("#include \"") + c.prefix +
+                                           ".tab.h\"\n#define YYERRCODE 256\n");
+        EXPECT_EQ(streams.code.outline, 2);
     }
     file_prefix = "y";
+    symbol_prefix = nullptr;
 }
 
 // ---------------------------------------------------------------- packing
@@ -173,51 +174,32 @@ struct Vec {
     std::vector<short> entries;
 };
 
-// Releases what an earlier packing left, so that each case starts clean.
-void clear_packer() {
-    if (froms != nullptr)
-        for (int i = 0; i < nvectors; ++i) free(froms[i]);
-    if (tos != nullptr)
-        for (int i = 0; i < nvectors; ++i) free(tos[i]);
-    for (void *p : {static_cast<void *>(froms), static_cast<void *>(tos),
-                    static_cast<void *>(tally), static_cast<void *>(width),
-                    static_cast<void *>(order), static_cast<void *>(base),
-                    static_cast<void *>(table), static_cast<void *>(check)})
-        free(p);
-    froms = tos = nullptr;
-    tally = table = check = nullptr;
-    width = base = nullptr;
-    order = nullptr;
+// Sets a slot as token_actions and save_column leave it.
+void set_vector(TablePacker &p, const Vec &v) {
+    int n = static_cast<int>(v.keys.size());
+    p.froms[v.slot] = new_short_array(n);
+    p.tos[v.slot] = new_short_array(n);
+    std::copy(v.keys.begin(), v.keys.end(), p.froms[v.slot].get());
+    std::copy(v.entries.begin(), v.entries.end(), p.tos[v.slot].get());
+    short lo = 32767, hi = 0;
+    for (short k : v.keys) {
+        lo = std::min(lo, k);
+        hi = std::max(hi, k);
+    }
+    p.tally[v.slot] = static_cast<short>(n);
+    p.width[v.slot] = hi - lo + 1;
 }
 
-// Builds the vector slots as token_actions and save_column leave them.
-void set_vectors(int states, int vars, const std::vector<Vec> &vecs) {
-    clear_packer();
-    nstates = states;
-    nvars = vars;
-    nvectors = 2 * states + vars;
-    froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
-    tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
-    tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
-    for (const auto &v : vecs) {
-        int n = static_cast<int>(v.keys.size());
-        froms[v.slot] = static_cast<short *>(allocate(n * sizeof(short)));
-        tos[v.slot] = static_cast<short *>(allocate(n * sizeof(short)));
-        memcpy(froms[v.slot], v.keys.data(), n * sizeof(short));
-        memcpy(tos[v.slot], v.entries.data(), n * sizeof(short));
-        short lo = 32767, hi = 0;
-        for (short k : v.keys) {
-            lo = std::min(lo, k);
-            hi = std::max(hi, k);
-        }
-        tally[v.slot] = static_cast<short>(n);
-        width[v.slot] = hi - lo + 1;
-    }
+TablePacker packer(int states, int vars, const std::vector<Vec> &vecs) {
+    TablePacker p(states, vars);
+    for (const auto &v : vecs) set_vector(p, v);
+    return p;
 }
 
 template <typename T>
-std::vector<T> range(const T *a, int n) { return std::vector<T>(a, a + n); }
+std::vector<T> first(const std::vector<T> &v, int n) {
+    return std::vector<T>(v.begin(), v.begin() + n);
+}
 
 struct PackCase {
     const char *name;
@@ -282,30 +264,28 @@ class Pack : public testing::TestWithParam<PackCase> {};
 
 TEST_P(Pack, BasesTableAndCheck) {
     const PackCase &c = GetParam();
-    set_vectors(c.states, c.vars, c.vecs);
-    sort_actions();
-    pack_table();
-    EXPECT_EQ(range(order, nentries), c.order);
-    EXPECT_EQ(range(base, nvectors), c.base);
-    EXPECT_EQ(range(table, high + 1), c.table);
-    EXPECT_EQ(range(check, high + 1), c.check);
-    EXPECT_EQ(maxtable, 1000);
-    clear_packer();
+    TablePacker p = packer(c.states, c.vars, c.vecs);
+    p.sort_actions();
+    p.pack_table();
+    EXPECT_EQ(first(p.order, p.nentries), c.order);
+    EXPECT_EQ(p.base, c.base);
+    EXPECT_EQ(first(p.table, p.high + 1), c.table);
+    EXPECT_EQ(first(p.check, p.high + 1), c.check);
+    EXPECT_EQ(p.maxtable, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, Pack, testing::ValuesIn(kPackCases),
                          [](const testing::TestParamInfo<PackCase> &i) { return i.param.name; });
 
 TEST(Pack, WidestFirstThenFullestThenSlotOrder) {
-    set_vectors(4, 1, {{0, {1, 3}, {1, 1}},
-                       {1, {1, 5}, {1, 1}},
-                       {2, {1, 2, 3}, {1, 1, 1}},
-                       {3, {2, 4}, {2, 2}},
-                       {5, {7}, {1}},
-                       {6, {1, 2, 3, 5}, {3, 3, 3, 3}}});
-    sort_actions();
-    EXPECT_EQ(range(order, nentries), (std::vector<int>{6, 1, 2, 0, 3, 5}));
-    clear_packer();
+    TablePacker p = packer(4, 1, {{0, {1, 3}, {1, 1}},
+                                  {1, {1, 5}, {1, 1}},
+                                  {2, {1, 2, 3}, {1, 1, 1}},
+                                  {3, {2, 4}, {2, 2}},
+                                  {5, {7}, {1}},
+                                  {6, {1, 2, 3, 5}, {3, 3, 3, 3}}});
+    p.sort_actions();
+    EXPECT_EQ(first(p.order, p.nentries), (std::vector<int>{6, 1, 2, 0, 3, 5}));
 }
 
 struct GrowCase {
@@ -322,23 +302,23 @@ TEST(Pack, TablesGrowInStepsOf200ThenDouble) {
                               {32598, 32600}, {32599, 65200}, {32767, 65200}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.far_key);
-        set_vectors(1, 1, {{0, {0, c.far_key}, {4, 5}}});
-        sort_actions();
-        pack_table();
-        EXPECT_EQ(maxtable, c.capacity);
-        EXPECT_EQ(base[0], 1);
-        EXPECT_EQ(high, c.far_key + 1);
-        EXPECT_EQ(table[c.far_key + 1], 5);
-        EXPECT_EQ(check[c.far_key + 1], c.far_key);
+        TablePacker p = packer(1, 1, {{0, {0, c.far_key}, {4, 5}}});
+        p.sort_actions();
+        p.pack_table();
+        EXPECT_EQ(p.maxtable, c.capacity);
+        ASSERT_EQ(static_cast<int>(p.table.size()), p.maxtable);
+        ASSERT_EQ(static_cast<int>(p.check.size()), p.maxtable);
+        EXPECT_EQ(p.base[0], 1);
+        EXPECT_EQ(p.high, c.far_key + 1);
+        EXPECT_EQ(p.table[c.far_key + 1], 5);
+        EXPECT_EQ(p.check[c.far_key + 1], c.far_key);
         for (int i = 2; i <= c.far_key; ++i) {
-            ASSERT_EQ(table[i], 0) << i;
-            ASSERT_EQ(check[i], -1) << i;
+            ASSERT_EQ(p.table[i], 0) << i;
+            ASSERT_EQ(p.check[i], -1) << i;
         }
-        EXPECT_EQ(check[maxtable - 1], c.far_key + 1 == maxtable - 1 ? c.far_key : -1);
+        EXPECT_EQ(p.check[p.maxtable - 1], c.far_key + 1 == p.maxtable - 1 ? c.far_key : -1);
     }
-    clear_packer();
 }
-
 
 struct DefaultGotoCase {
     std::vector<short> targets;
@@ -350,45 +330,264 @@ TEST(Goto, DefaultIsTheMostFrequentTargetLowestOnATie) {
         {{}, 0},           {{3}, 3},           {{7, 4, 7, 4}, 4}, {{4, 7, 4, 7}, 4},
         {{7, 7, 4}, 7},    {{6, 5, 6, 5, 5}, 5}, {{0, 2, 0}, 0},
     };
+    TablePacker p(8, 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.targets));
-        nstates = 8;
-        state_count = static_cast<short *>(allocate(nstates * sizeof(short)));
         // Symbol 3 is the only nonterminal with gotos in this map.
-        short map[] = {0, 0, 0, 0, static_cast<short>(c.targets.size())};
-        goto_map = map;
-        std::vector<short> to = c.targets;
-        to_state = to.data();
-        EXPECT_EQ(default_goto(3), c.expect);
-        free(state_count);
-        state_count = nullptr;
-        goto_map = to_state = nullptr;
+        Lookaheads la;
+        la.goto_map = {0, 0, 0, 0, static_cast<short>(c.targets.size())};
+        la.to_state = c.targets;
+        EXPECT_EQ(p.default_goto(la, 3), c.expect);
+        // The counts are cleared for the next symbol.
+        EXPECT_EQ(p.state_count, std::vector<short>(8, 0));
     }
 }
 
 TEST(Goto, ColumnLeavesOutTheDefault) {
     // Gotos on symbol 5 (value 1): 1->4, 2->7, 5->4, 6->7.
-    static short values[] = {0, 256, 257, -1, 0, 1};
-    static short map[] = {0, 0, 0, 0, 0, 0, 4};
-    static short from[] = {1, 2, 5, 6};
-    static short to[] = {4, 7, 4, 7};
-    symbol_value = values;
-    goto_map = map;
-    from_state = from;
-    to_state = to;
-    set_vectors(8, 3, {});
-    save_column(5, 4);
+    Grammar g;
+    g.symbol_value = {0, 256, 257, -1, 0, 1};
+    Lookaheads la;
+    la.goto_map = {0, 0, 0, 0, 0, 0, 4};
+    la.from_state = {1, 2, 5, 6};
+    la.to_state = {4, 7, 4, 7};
+    TablePacker p(8, 3);
+    p.save_column(g, la, 5, 4);
     int slot = 2 * 8 + 1;
-    ASSERT_EQ(tally[slot], 2);
-    EXPECT_EQ(width[slot], 5);
-    EXPECT_EQ(range(froms[slot], 2), (std::vector<short>{2, 6}));
-    EXPECT_EQ(range(tos[slot], 2), (std::vector<short>{7, 7}));
-    free(froms[slot]);
-    free(tos[slot]);
-    save_column(5, 7);
-    EXPECT_EQ(range(froms[slot], 2), (std::vector<short>{1, 5}));
-    goto_map = from_state = to_state = nullptr;
-    clear_packer();
+    ASSERT_EQ(p.tally[slot], 2);
+    EXPECT_EQ(p.width[slot], 5);
+    EXPECT_EQ(std::vector<short>(p.froms[slot].get(), p.froms[slot].get() + 2),
+              (std::vector<short>{2, 6}));
+    EXPECT_EQ(std::vector<short>(p.tos[slot].get(), p.tos[slot].get() + 2),
+              (std::vector<short>{7, 7}));
+    p.save_column(g, la, 5, 7);
+    EXPECT_EQ(std::vector<short>(p.froms[slot].get(), p.froms[slot].get() + 2),
+              (std::vector<short>{1, 5}));
+}
+
+// ---------------------------------------------------------------- state symbols
+
+// The codes of yystos: tokens by their code, nonterminals above the highest
+// token code; only a grammar with destructors gets them.
+TEST(StateSymbols, TokensByCodeNonterminalsAboveTheHighestToken) {
+    automaton_test::Grammar spec = automaton_test::parse_grammar({"a", "b"}, "s : a t b | ; t : a ;");
+    for (bool destructors : {false, true}) {
+        SCOPED_TRACE(destructors);
+        ::Grammar g = automaton_test::install(spec);
+        if (destructors) g.destructor_groups.push_back({1, "{}", {2}});
+        Automaton a = lr0(g);
+        Lookaheads la = lalr(g, a);
+        Actions actions;
+        Tables t;
+        Captured c = capture([&] {
+            actions = make_parser(g, a, la);
+            t = pack_tables(g, a, la, actions);
+        });
+        ASSERT_EQ(c.status, 0) << c.err;
+        EXPECT_EQ(t.nstates, a.nstates);
+        EXPECT_EQ(static_cast<int>(t.dgoto.size()), g.nvars - 1);
+        EXPECT_EQ(static_cast<int>(t.base.size()), 2 * a.nstates + g.nvars);
+        if (!destructors) {
+            EXPECT_TRUE(t.state_symbols.empty());
+            continue;
+        }
+        // Token values are 257, 258; the goal s is value 0, t value 1.
+        ASSERT_EQ(static_cast<int>(t.state_symbols.size()), a.nstates);
+        for (int s = 0; s < a.nstates; ++s) {
+            int sym = a.accessing_symbol[s];
+            int want = sym < g.ntokens ? g.symbol_value[sym] : 258 + 1 + g.symbol_value[sym];
+            EXPECT_EQ(t.state_symbols[s], want) << "state " << s;
+        }
+    }
+}
+
+struct StosCase {
+    std::vector<int> codes;
+    const char *text;
+};
+
+TEST(StateSymbols, TableIsIntOnlyWhenACodePassesSixteenBits) {
+    const StosCase cases[] = {
+        {{}, ""},
+        {{0, 300, 32767}, "static const short yystos[] = {\n    0,  300,32767,\n};\n"},
+        {{0, 32768}, "static const int yystos[] = {\n    0,32768,\n};\n"},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         "static const short yystos[] = {\n    0,    1,    2,    3,    4,    5,    6,    7,    8,"
+         "    9,\n   10,\n};\n"},
+    };
+    Grammar g;
+    for (const auto &c : cases) {
+        Streams streams(false);
+        Tables t;
+        t.state_symbols = c.codes;
+        output_runtime(streams.code, g, t);
+        std::string text = streams.code_text();
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(streams.code.outline, newlines(text));
+    }
+}
+
+// ---------------------------------------------------------------- split run
+
+TEST(SplitRun, DeclarationsNameTheTypeOfEachDefinition) {
+    Streams streams(true);
+    Grammar g;
+    Tables t;
+    t.packed_types[0].type = "int";  // yysindex
+    t.packed_types[2].type = "int";  // yygindex
+    output_table_declarations(streams.code, g, t);
+    const std::string text = streams.code_text();
+    EXPECT_EQ(text,
+              "extern const short yylhs[];\n"
+              "extern const short yylen[];\n"
+              "extern const short yydefred[];\n"
+              "extern const short yydgoto[];\n"
+              "extern const int yysindex[];\n"
+              "extern const short yyrindex[];\n"
+              "extern const int yygindex[];\n"
+              "extern const short yytable[];\n"
+              "extern const short yycheck[];\n"
+              "#if YYDEBUG\n"
+              "extern const char *yyname[];\n"
+              "extern const char *yyrule[];\n"
+              "#endif\n");
+    EXPECT_EQ(streams.code.outline, newlines(text));
+    EXPECT_STREQ(t.type_of("yygindex"), "int");
+    EXPECT_STREQ(t.type_of("yytable"), "short");
+    EXPECT_STREQ(t.type_of("yyname"), "short");
+}
+
+// ---------------------------------------------------------------- skeleton lines
+
+const char *const kMarkedSection[] = {
+    "plain",
+    "@L with locations",
+    "@l without locations",
+    "@DL destructors and locations",
+    "@P Parser::Parser($(PARAMS)) : $(INITS)",
+    "@p Parser::Parser()",
+    "@X yylex($(LEX))",
+    "@x yylex()",
+    "@E yyerror($(ERR)\"m\")",
+    "@e yyerror(\"m\")",
+    nullptr,
+};
+
+struct MarkedCase {
+    const char *name;
+    bool locations, destructors, params, lex_params;
+    const char *text;
+};
+
+TEST(Skeleton, ConditionalLinesFollowTheGrammarsDeclarations) {
+    const MarkedCase cases[] = {
+        {"plain", false, false, false, false,
+         "plain\nwithout locations\nParser::Parser()\nyylex()\nyyerror(\"m\")\n"},
+        {"locations_and_destructors", true, true, false, false,
+         "plain\nwith locations\ndestructors and locations\nParser::Parser()\nyylex()\n"
+         "yyerror(yylloc, \"m\")\n"},
+        {"destructors_only", false, true, false, false,
+         "plain\nwithout locations\nParser::Parser()\nyylex()\nyyerror(\"m\")\n"},
+        // The constructor's parameters are renamed so that they do not hide
+        // the members.
+        {"parse_parameters", false, false, true, false,
+         "plain\nwithout locations\n"
+         "Parser::Parser(int *yyarg_count, Context *yyarg_ctx) : count(yyarg_count), "
+         "ctx(yyarg_ctx)\nyylex()\nyyerror(count, ctx, \"m\")\n"},
+        // Only the second parameter goes to yylex.
+        {"lex_parameter", true, false, true, true,
+         "plain\nwith locations\n"
+         "Parser::Parser(int *yyarg_count, Context *yyarg_ctx) : count(yyarg_count), "
+         "ctx(yyarg_ctx)\nyylex(ctx)\nyyerror(yylloc, count, ctx, \"m\")\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Grammar g;
+        g.locations_used = c.locations;
+        if (c.destructors) g.destructor_groups.push_back({1, "{}", {2}});
+        if (c.params) g.parse_params = {{"int *count", 5, 5}, {"Context *ctx", 9, 3}};
+        if (c.lex_params) g.lex_params = {1};
+        Streams streams(false);
+        write_section(streams.code, g, kMarkedSection);
+        EXPECT_EQ(streams.code_text(), c.text);
+        EXPECT_EQ(streams.code.outline, newlines(c.text));
+    }
+    // Without a grammar, as for one that declares none of the options.
+    Streams streams(false);
+    write_section(streams.code, kMarkedSection);
+    EXPECT_EQ(streams.code_text(), cases[0].text);
+    EXPECT_EQ(streams.code.outline, newlines(cases[0].text));
+}
+
+// ---------------------------------------------------------------- trailing text
+
+struct TrailerCase {
+    const char *name;
+    bool has_trailer;
+    std::string line;  // the rest of the marker's line
+    std::string rest;  // what follows in the grammar stream
+    bool no_lines;     // -l
+    std::string text;
+};
+
+// Every return directive names the line that follows it.
+void expect_directives_point_at_the_next_line(const std::string &code) {
+    int lineno = 1;
+    size_t at = 0;
+    while (at < code.size()) {
+        size_t nl = code.find('\n', at);
+        if (nl == std::string::npos) nl = code.size();
+        std::string line = code.substr(at, nl - at);
+        const std::string tail = " \"y.tab.c\"";
+        if (line.rfind("#line ", 0) == 0 && line.size() > tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+            EXPECT_EQ(atoi(line.c_str() + 6), lineno + 1) << line;
+        }
+        ++lineno;
+        at = nl + 1;
+    }
+}
+
+TEST(Trailer, CopiedFromTheMarkersLineAndTheStream) {
+    const TrailerCase cases[] = {
+        {"none", false, "", "int y;\n", false, ""},
+        {"marker_ends_the_file", true, "\n", "", false, ""},
+        {"next_lines", true, "\n", "int y;\n", false,
+         "#line 6 \"g.y\"\nint y;\n#line 4 \"y.tab.c\"\n"},
+        {"blank_lines", true, "\n", "\n\n", false, "#line 6 \"g.y\"\n\n\n#line 5 \"y.tab.c\"\n"},
+        {"rest_of_marker_line", true, " int x;\n", "", false,
+         "#line 5 \"g.y\"\n int x;\n#line 4 \"y.tab.c\"\n"},
+        {"last_line_without_newline", true, " int x;\n", "int y;", false,
+         "#line 5 \"g.y\"\n int x;\nint y;\n#line 5 \"y.tab.c\"\n"},
+        {"null_byte_kept", true, std::string(" a\0b\n", 5), "", false,
+         "#line 5 \"g.y\"\n" + std::string(" a\0b\n", 5) + "#line 4 \"y.tab.c\"\n"},
+        {"without_line_directives", true, " int x;\n", "int y;", true, " int x;\nint y;\n"},
+    };
+    const char *saved_name = input_file_name;
+    char *saved_code_name = code_file_name;
+    input_file_name = "g.y";
+    code_file_name = const_cast<char *>("y.tab.c");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Streams streams(false);
+        lflag = c.no_lines;
+        input_file = tmpfile();
+        fwrite(c.rest.data(), 1, c.rest.size(), input_file);
+        rewind(input_file);
+        Grammar g;
+        g.has_trailer = c.has_trailer;
+        g.trailer_lineno = 5;
+        g.trailer_line = c.line;
+        output_trailing_text(streams.code, g);
+        fclose(input_file);
+        input_file = nullptr;
+        std::string text = streams.code_text();
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(streams.code.outline, newlines(text));
+        expect_directives_point_at_the_next_line(text);
+    }
+    input_file_name = saved_name;
+    code_file_name = saved_code_name;
 }
 
 // ---------------------------------------------------------------- debug tables
@@ -406,52 +605,52 @@ const Literal kLiterals[] = {
     {"DUP", 257},
 };
 
-struct DebugGrammar {
-    std::vector<char *> names;
-    std::vector<short> values, lhs, rhs, items;
-    DebugGrammar() {
-        names.push_back(const_cast<char *>("$end"));
-        names.push_back(const_cast<char *>("error"));
-        values = {0, 256};
-        for (const auto &l : kLiterals) {
-            names.push_back(const_cast<char *>(l.stored));
-            values.push_back(static_cast<short>(l.value));
-        }
-        ntokens = static_cast<int>(names.size());
-        names.push_back(const_cast<char *>("$accept"));
-        names.push_back(const_cast<char *>("s"));
-        values.push_back(-1);
-        values.push_back(0);
-        nsyms = static_cast<int>(names.size());
-        start_symbol = ntokens;
-        // $accept : s $end ; s : every token ; s : ;
-        items = {-1, static_cast<short>(ntokens + 1), 0, -2};
-        for (int t = 2; t < ntokens; ++t) items.push_back(static_cast<short>(t));
-        items.push_back(-3);
-        items.push_back(-4);
-        lhs = {0, 0, static_cast<short>(ntokens), static_cast<short>(ntokens + 1),
-               static_cast<short>(ntokens + 1)};
-        rhs = {0, 0, 1, 4, static_cast<short>(items.size() - 1), static_cast<short>(items.size())};
-        symbol_name = names.data();
-        symbol_value = values.data();
-        nrules = 5;
-        rlhs = lhs.data();
-        rrhs = rhs.data();
-        ritem = items.data();
-        final_state = 1;
-        tflag = 0;
+// $accept : s $end ; s : every token ; s : ;
+Grammar debug_grammar() {
+    Grammar g;
+    std::vector<std::string> names = {"$end", "error"};
+    g.symbol_value = {0, 256};
+    for (const auto &l : kLiterals) {
+        names.push_back(l.stored);
+        g.symbol_value.push_back(static_cast<short>(l.value));
     }
-};
+    g.ntokens = static_cast<int>(names.size());
+    names.push_back("$accept");
+    names.push_back("s");
+    g.symbol_value.push_back(-1);
+    g.symbol_value.push_back(0);
+    g.set_symbol_names(names);
+    g.nsyms = static_cast<int>(names.size());
+    g.start_symbol = g.ntokens;
+    g.ritem = {-1, static_cast<short>(g.ntokens + 1), 0, -2};
+    for (int t = 2; t < g.ntokens; ++t) g.ritem.push_back(static_cast<short>(t));
+    g.ritem.push_back(-3);
+    g.ritem.push_back(-4);
+    g.rlhs = {0, 0, static_cast<short>(g.ntokens), static_cast<short>(g.ntokens + 1),
+              static_cast<short>(g.ntokens + 1)};
+    g.rrhs = {0, 0, 1, 4, static_cast<short>(g.ritem.size() - 1),
+              static_cast<short>(g.ritem.size())};
+    g.nrules = 5;
+    return g;
+}
+
+Actions debug_actions() {
+    Actions a;
+    a.final_state = 1;
+    return a;
+}
 
 TEST(Debug, EveryLineCountedAndNameLinesWrapAt80) {
+    const Grammar g = debug_grammar();
+    const Actions actions = debug_actions();
+    tflag = 0;
     for (bool split : {false, true}) {
         SCOPED_TRACE(split);
         Streams streams(split);
-        DebugGrammar g;
-        output_debug();
+        output_debug(streams.code, g, actions);
         std::string out = streams.output();
-        std::string code = streams.code();
-        EXPECT_EQ(outline, newlines(code));
+        std::string code = streams.code_text();
+        EXPECT_EQ(streams.code.outline, newlines(code));
         const std::string defs =
             "#define YYFINAL 1\n#ifndef YYDEBUG\n#define YYDEBUG 0\n#endif\n#define YYMAXTOKEN 261\n";
         if (split)
@@ -484,9 +683,10 @@ TEST(Debug, EveryLineCountedAndNameLinesWrapAt80) {
 }
 
 TEST(Debug, CompiledTablesShowEveryNameAsWritten) {
+    const Grammar g = debug_grammar();
+    tflag = 0;
     Streams streams(false);
-    DebugGrammar g;
-    output_debug();
+    output_debug(streams.code, g, debug_actions());
     TempDir dir;
     write_file(dir / "tables.c", streams.output());
     write_file(dir / "dump.cpp",
@@ -523,13 +723,14 @@ TEST(Debug, CompiledTablesShowEveryNameAsWritten) {
 }
 
 TEST(Debug, TracingDefaultFollowsTheFlagInBothFiles) {
+    const Grammar g = debug_grammar();
+    const Actions actions = debug_actions();
     for (int t : {0, 1}) {
         Streams streams(true);
-        DebugGrammar g;
         tflag = static_cast<char>(t);
-        output_debug();
+        output_debug(streams.code, g, actions);
         std::string lines = "#ifndef YYDEBUG\n#define YYDEBUG " + std::to_string(t) + "\n#endif\n";
-        EXPECT_NE(streams.code().find(lines), std::string::npos);
+        EXPECT_NE(streams.code_text().find(lines), std::string::npos);
         EXPECT_EQ(streams.output().rfind(lines, 0), 0u);
         tflag = 0;
     }

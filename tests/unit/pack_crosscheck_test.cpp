@@ -5,10 +5,10 @@
 // the state vectors built from a full scratch row and the default goto from a
 // count over every state.  Both must give the same order, bases, table,
 // check, capacity and lowzero: on random vector sets and on the vectors of
-// real grammars, within 16-bit slot numbers and well past them.
+// real grammars, within 16-bit slot numbers and well past them.  On real
+// grammars pack_tables must hand on the same tables, with a base table
+// typed int exactly when one of its bases needs more than 16 bits.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,17 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "automaton_support.h"
-#include "main.h"
-#include "mkpar.h"
-#include "output.h"
-#include "reader.h"
+#include "front_end.h"
+#include "stderr_capture.h"
+#include "table_packer.h"
+#include "tables.h"
 #include "tarn_test.h"
 #include "wide_grammar.h"
 
-using automaton_test::ChildResult;
-using automaton_test::in_child;
+using tarn_test::Captured;
 using tarn_test::TempDir;
+using tarn_test::capture;
 using tarn_test::file_exists;
 using tarn_test::read_file;
 using tarn_test::write_file;
@@ -159,40 +158,46 @@ struct SlowPacker {
 
 // ------------------------------------------------------------ the tool
 
-// Sets the packer's slots from `v` (in a child).
-void install_vectors(const VectorSet &v) {
-    nstates = v.nstates;
-    nvars = v.nvars;
-    nvectors = v.nvectors();
-    froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
-    tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
-    tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
-    for (int i = 0; i < nvectors; ++i) {
-        tally[i] = static_cast<short>(v.tally[i]);
-        width[i] = v.width[i];
+// A packer with the slots of `v`.
+TablePacker packer_of(const VectorSet &v) {
+    TablePacker p(v.nstates, v.nvars);
+    for (int i = 0; i < p.nvectors; ++i) {
+        p.tally[i] = static_cast<short>(v.tally[i]);
+        p.width[i] = v.width[i];
         if (v.froms[i].empty()) continue;
-        size_t n = v.froms[i].size() * sizeof(short);
-        froms[i] = static_cast<short *>(allocate(n));
-        tos[i] = static_cast<short *>(allocate(n));
-        memcpy(froms[i], v.froms[i].data(), n);
-        memcpy(tos[i], v.tos[i].data(), n);
+        int n = static_cast<int>(v.froms[i].size());
+        p.froms[i] = new_short_array(n);
+        p.tos[i] = new_short_array(n);
+        std::copy(v.froms[i].begin(), v.froms[i].end(), p.froms[i].get());
+        std::copy(v.tos[i].begin(), v.tos[i].end(), p.tos[i].get());
     }
+    return p;
 }
 
-// Runs sort_actions and pack_table on the current slots (in a child).
-Packed tool_pack() {
+// Runs sort_actions and pack_table on the packer's slots.
+Packed tool_pack(TablePacker &p) {
     Packed out;
-    sort_actions();
-    pack_table();
-    out.order.assign(order, order + nentries);
-    out.base.assign(base, base + nvectors - 1);
-    out.table.assign(::table, ::table + high + 1);
-    out.check.assign(check, check + high + 1);
-    out.high = high;
-    out.maxtable = maxtable;
-    out.lowzero = lowzero;
+    p.sort_actions();
+    p.pack_table();
+    out.order.assign(p.order.begin(), p.order.begin() + p.nentries);
+    out.base.assign(p.base.begin(), p.base.end() - 1);
+    out.table.assign(p.table.begin(), p.table.begin() + p.high + 1);
+    out.check.assign(p.check.begin(), p.check.begin() + p.high + 1);
+    out.high = p.high;
+    out.maxtable = p.maxtable;
+    out.lowzero = p.lowzero;
     return out;
+}
+
+// The slots of `v` packed by the tool; a diagnostic that ends the packing
+// is returned as the text instead.
+std::string tool_text(const VectorSet &v) {
+    std::string got;
+    Captured c = capture([&] {
+        TablePacker p = packer_of(v);
+        got = text(tool_pack(p));
+    });
+    return c.ended ? "ended " + std::to_string(c.status) + ": " + c.err : got;
 }
 
 // The state vectors' width: largest key (from 0) - smallest (from 32767) + 1;
@@ -322,22 +327,22 @@ TEST_P(RandomVectors, PackedLikeThePlainMethod) {
     for (int round = 0; round < s.rounds; ++round) {
         VectorSet v = random_set(s, rng);
         Packed want = SlowPacker(v).run();
-        ChildResult got = in_child([&] {
-            myname = "tarn";
-            install_vectors(v);
-            return text(tool_pack());
-        });
         SCOPED_TRACE("round " + std::to_string(round));
         if (want.maxtable > 1000) ++grown_runs;
         if (want.high > 65536) ++past_16_bits;
-        ASSERT_EQ(got.status, 0) << got.err;
-        ASSERT_EQ(got.out, text(want));
+        ASSERT_EQ(tool_text(v), text(want));
     }
     // The shapes are meant to reach growth and the old size limit; say when
     // they stop doing so rather than pass on easy sets.
-    if (std::string(s.name) == "past_16_bit_keys") EXPECT_GT(grown_runs, 0);
-    if (std::string(s.name) == "keyword_runs") EXPECT_GT(past_16_bits, 0);
-    if (std::string(s.name) == "wide_values") EXPECT_GT(grown_runs, 0);
+    if (std::string(s.name) == "past_16_bit_keys") {
+        EXPECT_GT(grown_runs, 0);
+    }
+    if (std::string(s.name) == "keyword_runs") {
+        EXPECT_GT(past_16_bits, 0);
+    }
+    if (std::string(s.name) == "wide_values") {
+        EXPECT_GT(grown_runs, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomVectors, testing::ValuesIn(kShapes),
@@ -366,13 +371,7 @@ TEST(SameKeys, EachTakesTheNextBase) {
             set_width(v, s);
         }
         Packed want = SlowPacker(v).run();
-        ChildResult got = in_child([&] {
-            myname = "tarn";
-            install_vectors(v);
-            return text(tool_pack());
-        });
-        ASSERT_EQ(got.status, 0) << got.err;
-        EXPECT_EQ(got.out, text(want));
+        EXPECT_EQ(tool_text(v), text(want));
         EXPECT_EQ(want.high, 32400 + count);
         EXPECT_EQ(want.maxtable, c.maxtable);
     }
@@ -381,41 +380,45 @@ TEST(SameKeys, EachTakesTheNextBase) {
 // ------------------------------------------------------------ real grammars
 
 // The slow state vectors, default gotos and goto columns from the action
-// lists and the goto map (in a child, after make_parser).
-VectorSet slow_vectors(std::vector<int> &dgoto) {
+// lists and the goto map.
+VectorSet slow_vectors(const front_end::Run &run, std::vector<int> &dgoto) {
+    const Grammar &g = run.grammar;
+    const Lookaheads &la = run.lookaheads;
+    const Actions &act = run.actions;
+    const int nstates = run.automaton.nstates, ntokens = g.ntokens;
     VectorSet v;
     v.nstates = nstates;
-    v.nvars = nvars;
+    v.nvars = g.nvars;
     v.froms.assign(v.nvectors(), {});
     v.tos.assign(v.nvectors(), {});
     v.tally.assign(v.nvectors(), 0);
     v.width.assign(v.nvectors(), 0);
     std::vector<int> row(2 * ntokens);
     for (int s = 0; s < nstates; ++s) {
-        if (parser[s] == nullptr) continue;
+        if (act.parser[s] == nullptr) continue;
         std::fill(row.begin(), row.end(), 0);
-        for (action *p = parser[s]; p != nullptr; p = p->next) {
+        for (const action *p = act.parser[s]; p != nullptr; p = p->next) {
             if (p->suppressed != 0) continue;
             if (p->action_code == 1) row[p->symbol] = p->number;
-            if (p->action_code == 2 && p->number != defred[s]) row[ntokens + p->symbol] = p->number;
+            if (p->action_code == 2 && p->number != act.defred[s]) row[ntokens + p->symbol] = p->number;
         }
         for (int half = 0; half < 2; ++half) {
             int slot = half == 0 ? s : nstates + s;
             for (int t = 0; t < ntokens; ++t) {
                 int e = row[half * ntokens + t];
                 if (e == 0) continue;
-                v.froms[slot].push_back(symbol_value[t]);
+                v.froms[slot].push_back(g.symbol_value[t]);
                 v.tos[slot].push_back(static_cast<short>(half == 0 ? e : e - 2));
             }
             set_width(v, slot);
         }
     }
-    for (int x = start_symbol + 1; x < nsyms; ++x) {
-        int m = goto_map[x], n = goto_map[x + 1];
+    for (int x = g.start_symbol + 1; x < g.nsyms; ++x) {
+        int m = la.goto_map[x], n = la.goto_map[x + 1];
         int d = 0;
         if (m != n) {
             std::vector<int> count(nstates, 0);
-            for (int i = m; i < n; ++i) ++count[to_state[i]];
+            for (int i = m; i < n; ++i) ++count[la.to_state[i]];
             int max = 0;
             for (int s = 0; s < nstates; ++s)
                 if (count[s] > max) {
@@ -424,11 +427,11 @@ VectorSet slow_vectors(std::vector<int> &dgoto) {
                 }
         }
         dgoto.push_back(d);
-        int slot = 2 * nstates + symbol_value[x];
+        int slot = 2 * nstates + g.symbol_value[x];
         for (int i = m; i < n; ++i) {
-            if (to_state[i] == d) continue;
-            v.froms[slot].push_back(from_state[i]);
-            v.tos[slot].push_back(to_state[i]);
+            if (la.to_state[i] == d) continue;
+            v.froms[slot].push_back(la.from_state[i]);
+            v.tos[slot].push_back(la.to_state[i]);
         }
         set_width(v, slot);
     }
@@ -445,69 +448,89 @@ std::string slots_text(const VectorSet &v) {
     return o.str();
 }
 
-std::string tool_slots_text() {
+std::string tool_slots_text(const TablePacker &p) {
     VectorSet v;
-    v.nstates = nstates;
-    v.nvars = nvars;
-    for (int i = 0; i < nvectors; ++i) {
-        v.froms.push_back(std::vector<short>(froms[i], froms[i] + (froms[i] ? tally[i] : 0)));
-        v.tos.push_back(std::vector<short>(tos[i], tos[i] + (tos[i] ? tally[i] : 0)));
-        v.tally.push_back(tally[i]);
-        v.width.push_back(width[i]);
+    v.nstates = p.nstates;
+    v.nvars = p.nvectors - 2 * p.nstates;
+    for (int i = 0; i < p.nvectors; ++i) {
+        const short *from = p.froms[i].get(), *to = p.tos[i].get();
+        v.froms.push_back(std::vector<short>(from, from + (from ? p.tally[i] : 0)));
+        v.tos.push_back(std::vector<short>(to, to + (to ? p.tally[i] : 0)));
+        v.tally.push_back(p.tally[i]);
+        v.width.push_back(p.width[i]);
     }
     return slots_text(v);
 }
 
-// Reads the grammar in `dir`/gram.y through the whole front end, then builds
-// the vectors both ways and packs them both ways.  Returns the differences,
-// empty when there are none.
-std::string crosscheck_grammar(const std::string &dir) {
-    if (chdir(dir.c_str()) != 0) return "chdir";
-    setenv("TMPDIR", dir.c_str(), 1);
-    char arg0[] = "tarn", arg1[] = "gram.y";
-    char *argv[] = {arg0, arg1, nullptr};
-    getargs(2, argv);
-    open_files();
-    reader();
-    lr0();
-    lalr();
-    make_parser();
+// The element type a base table must be written with.
+const char *base_type(const std::vector<int> &base, int from, int n, int maxtable) {
+    for (int i = from; i < from + n; ++i)
+        if (maxtable > 32768 && (base[i] < -32768 || base[i] > 32767)) return "int";
+    return "short";
+}
+
+// Reads `grammar` through the front end, then builds the vectors both ways
+// and packs them both ways, and packs them once more through pack_tables.
+// Returns the differences, then the number of states and the highest slot.
+std::string crosscheck_grammar(const std::string &grammar) {
+    std::unique_ptr<front_end::Run> run = front_end::run(grammar);
+    if (run->status != 0) return "front end ended with " + std::to_string(run->status) + ": " + run->err;
+    const Grammar &g = run->grammar;
+    const Automaton &a = run->automaton;
+    const Lookaheads &la = run->lookaheads;
 
     std::string diff;
     std::vector<int> slow_dgoto;
-    VectorSet slow = slow_vectors(slow_dgoto);
+    VectorSet slow = slow_vectors(*run, slow_dgoto);
     Packed want = SlowPacker(slow).run();
 
-    nvectors = 2 * nstates + nvars;
-    froms = static_cast<short **>(allocate(nvectors * sizeof(short *)));
-    tos = static_cast<short **>(allocate(nvectors * sizeof(short *)));
-    tally = static_cast<short *>(allocate(nvectors * sizeof(short)));
-    width = static_cast<int *>(allocate(nvectors * sizeof(int)));
-    token_actions();
-    state_count = static_cast<short *>(allocate(nstates * sizeof(short)));
-    for (int x = start_symbol + 1; x < nsyms; ++x)
-        if (default_goto(x) != slow_dgoto[x - start_symbol - 1])
-            diff += "default goto of " + std::string(symbol_name[x]) + "\n";
-    free(state_count);
-    state_count = nullptr;
-    goto_actions();
-    if (tool_slots_text() != slots_text(slow)) diff += "vectors differ\n";
-    Packed got = tool_pack();
+    Packed got;
+    Tables tables;
+    Captured c = capture([&] {
+        TablePacker p(a.nstates, g.nvars);
+        p.token_actions(g, run->actions);
+        for (int x = g.start_symbol + 1; x < g.nsyms; ++x)
+            if (p.default_goto(la, x) != slow_dgoto[x - g.start_symbol - 1])
+                diff += "default goto of " + std::string(g.symbol_name[x]) + "\n";
+        p.goto_actions(g, la);
+        if (std::vector<int>(p.dgoto.begin(), p.dgoto.end()) != slow_dgoto) diff += "dgoto differs\n";
+        if (tool_slots_text(p) != slots_text(slow)) diff += "vectors differ\n";
+        got = tool_pack(p);
+        tables = pack_tables(g, a, la, run->actions);
+    });
+    if (c.ended) return "packing ended with " + std::to_string(c.status) + ": " + c.err;
     if (text(got) != text(want)) diff += "packed tables differ\n";
+
+    Packed whole;
+    whole.order = want.order;
+    whole.base.assign(tables.base.begin(), tables.base.end() - 1);
+    whole.table.assign(tables.table.begin(), tables.table.begin() + tables.high + 1);
+    whole.check.assign(tables.check.begin(), tables.check.begin() + tables.high + 1);
+    whole.high = tables.high;
+    whole.maxtable = tables.maxtable;
+    whole.lowzero = tables.lowzero;
+    if (text(whole) != text(want)) diff += "pack_tables differs\n";
+    if (std::vector<int>(tables.dgoto.begin(), tables.dgoto.end()) != slow_dgoto)
+        diff += "pack_tables dgoto differs\n";
+    const int n = a.nstates;
+    const char *const names[] = {"yysindex", "yyrindex", "yygindex"};
+    const int from[] = {0, n, 2 * n}, count[] = {n, n, g.nvars - 1};
+    for (int k = 0; k < 3; ++k)
+        if (std::string(tables.type_of(names[k])) !=
+            base_type(want.base, from[k], count[k], want.maxtable))
+            diff += std::string("type of ") + names[k] + "\n";
+
     std::ostringstream o;
-    o << diff << "states " << nstates << " high " << got.high << '\n';
+    o << diff << "states " << n << " high " << got.high << '\n';
     return o.str();
 }
 
 // Returns the highest slot used.
 long expect_same_tables(const std::string &grammar) {
-    TempDir dir;
-    write_file(dir / "gram.y", grammar);
-    ChildResult r = in_child([&] { return crosscheck_grammar(dir.path()); });
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, 7), "states ") << r.out;
-    size_t at = r.out.find(" high ");
-    return at == std::string::npos ? -1 : atol(r.out.c_str() + at + 6);
+    std::string out = crosscheck_grammar(grammar);
+    EXPECT_EQ(out.substr(0, 7), "states ") << out;
+    size_t at = out.find(" high ");
+    return at == std::string::npos ? -1 : atol(out.c_str() + at + 6);
 }
 
 // A random grammar: named tokens with and without explicit (possibly equal)

@@ -1,8 +1,8 @@
 // The grammar reader run on small grammars from a temporary file: the packed
-// symbol and rule tables, the three work files, the #ident lines, the rule
-// listing, the warnings on the error stream and the limits of the 16-bit
-// numbers.  Runs that end with an error are death tests; their exact texts
-// are pinned by the reader-* fixtures.
+// Grammar it returns, the three work files, the #ident lines, the trailing
+// section it hands on, the warnings on the error stream, the diagnostics that
+// end a read and the limits of the 16-bit numbers.  The exact texts of the
+// diagnostics with their echoed lines are pinned by the reader-* fixtures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,20 +16,27 @@
 #include <vector>
 
 #include "error.h"
-#include "output.h"
+#include "files.h"
+#include "grammar.h"
 #include "reader.h"
+#include "settings.h"
 #include "skeleton.h"
+#include "verbose.h"
 
 namespace {
 
 struct ReadResult {
+    Grammar g;
+    int status = 0;       // the status of the diagnostic that ended the read, else 0
+    std::string err;      // standard error
     std::string text;     // text work file
     std::string uni;      // union work file
     std::string action;   // action work file
     std::string output;   // output file
     std::string code;     // code file when it is separate (-r)
-    std::string verbose;  // verbose file (-v)
-    std::string err;      // standard error, when captured
+    int outline = 0;      // the code writer's line count after the read
+    std::string verbose;  // verbose file (-v): the rule listing
+    std::string rest;     // what the grammar stream still holds
 };
 
 std::string drain(FILE *f) {
@@ -51,36 +58,12 @@ FILE *file_with(const std::string &content) {
     return f;
 }
 
-// The packed tables, as pointers to their globals.
-void **packed_tables[] = {
-    reinterpret_cast<void **>(&symbol_name), reinterpret_cast<void **>(&symbol_value),
-    reinterpret_cast<void **>(&symbol_prec), reinterpret_cast<void **>(&symbol_assoc),
-    reinterpret_cast<void **>(&ritem),       reinterpret_cast<void **>(&rlhs),
-    reinterpret_cast<void **>(&rrhs),        reinterpret_cast<void **>(&rprec),
-    reinterpret_cast<void **>(&rassoc),      reinterpret_cast<void **>(&name_pool),
-    reinterpret_cast<void **>(&rule_line)};
-// What the last read() left in them: only those blocks are ours to free.
-// Other tests in the same process may point the globals at their own arrays.
-void *tables_read[sizeof packed_tables / sizeof packed_tables[0]];
-
-void release_tables() {
-    for (size_t i = 0; i < sizeof packed_tables / sizeof packed_tables[0]; ++i) {
-        if (*packed_tables[i] == tables_read[i]) free(*packed_tables[i]);
-        *packed_tables[i] = nullptr;
-        tables_read[i] = nullptr;
-    }
-}
-
-void remember_tables() {
-    for (size_t i = 0; i < sizeof packed_tables / sizeof packed_tables[0]; ++i)
-        tables_read[i] = *packed_tables[i];
-}
-
 // Runs the reader over `grammar` with the flags named in `flags` ("l", "r",
-// "v"); the packed tables stay for the caller.  Without `capture` the error
-// stream is left alone, as a death test needs.
-ReadResult read(const std::string &grammar, const std::string &flags = "", bool capture = true) {
-    release_tables();
+// "v"; -d is always on, so the union work file is written).  A read that a
+// diagnostic ends leaves its status; the error stream is captured either way.
+// With "v" the rule listing of the grammar read is written as the driver
+// writes it.
+ReadResult read(const std::string &grammar, const std::string &flags = "") {
     myname = "tarn";
     input_file_name = "g.y";
     dflag = 1;
@@ -88,57 +71,60 @@ ReadResult read(const std::string &grammar, const std::string &flags = "", bool 
     rflag = flags.find('r') != std::string::npos;
     vflag = flags.find('v') != std::string::npos;
     tflag = 0;
-    outline = 0;
     input_file = file_with(grammar);
     action_file = tmpfile();
     text_file = tmpfile();
     union_file = tmpfile();
     output_file = tmpfile();
-    code_file = rflag ? tmpfile() : output_file;
+    FILE *code = rflag ? tmpfile() : output_file;
     verbose_file = vflag ? tmpfile() : nullptr;
+    CodeWriter writer{code, output_file};
 
-    if (capture) testing::internal::CaptureStderr();
-    reader();
-    remember_tables();
     ReadResult r;
-    if (capture) r.err = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    try {
+        r.g = reader(writer);
+        print_grammar(r.g);
+    } catch (const run_ended &e) {
+        r.status = e.status;
+    }
+    r.err = testing::internal::GetCapturedStderr();
+    r.outline = writer.outline;
     r.text = drain(text_file);
     r.uni = drain(union_file);
     r.action = drain(action_file);
     r.output = drain(output_file);
-    if (rflag) r.code = drain(code_file);
+    if (rflag) r.code = drain(code);
     r.verbose = drain(verbose_file);
+    for (int c; (c = getc(input_file)) != EOF;) r.rest.push_back(static_cast<char>(c));
     for (FILE **f : {&input_file, &action_file, &text_file, &union_file, &verbose_file}) {
         if (*f != nullptr) fclose(*f);
         *f = nullptr;
     }
-    if (code_file != output_file) fclose(code_file);
+    if (code != output_file) fclose(code);
     fclose(output_file);
-    output_file = code_file = nullptr;
+    output_file = nullptr;
     return r;
 }
 
-// Dies the way done() ends a run; the regex is matched against the error
-// stream of the child.
-void read_and_die(const std::string &grammar) { read(grammar, "", false); }
-
-// A regular expression matching `text` literally.
-std::string literal_re(const std::string &text) {
-    std::string re;
-    for (char c : text) {
-        if (!isalnum(static_cast<unsigned char>(c))) re += '\\';
-        re += c;
-    }
-    return re;
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
 }
 
-int symbol(const std::string &name) {
-    for (int i = 0; i < nsyms; ++i)
-        if (name == symbol_name[i]) return i;
+int symbol(const Grammar &g, const std::string &name) {
+    for (int i = 0; i < g.nsyms; ++i)
+        if (name == g.symbol_name[i]) return i;
     return -1;
 }
 
-std::vector<int> shorts(const short *a, int n) { return std::vector<int>(a, a + n); }
+template <class T>
+std::vector<int> ints(const T *a, int n) {
+    return std::vector<int>(a, a + n);
+}
+
+std::vector<std::string> names(const Grammar &g, int from, int to) {
+    return std::vector<std::string>(g.symbol_name.begin() + from, g.symbol_name.begin() + to);
+}
 
 // ---------------------------------------------------------------- the example grammar
 
@@ -152,35 +138,56 @@ const char kExample[] =
 
 TEST(ReaderPack, ExampleGrammarPacksToItsTables) {
     ReadResult r = read(kExample);
+    const Grammar &g = r.g;
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    ASSERT_EQ(nsyms, 6);
-    EXPECT_EQ(ntokens, 4);
-    EXPECT_EQ(start_symbol, 4);
-    EXPECT_EQ(nvars, 2);
-    std::vector<std::string> names(symbol_name, symbol_name + nsyms);
-    EXPECT_EQ(names, (std::vector<std::string>{"$end", "error", "NUM", "PLUS", "$accept", "expr"}));
-    EXPECT_EQ(shorts(symbol_value, nsyms), (std::vector<int>{0, 256, 257, 258, -1, 0}));
-    EXPECT_EQ(shorts(symbol_prec, nsyms), (std::vector<int>{0, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(std::vector<int>(symbol_assoc, symbol_assoc + nsyms),
-              (std::vector<int>{0, 0, 0, ASSOC_LEFT, 0, 0}));
-    ASSERT_EQ(nrules, 5);
-    ASSERT_EQ(nitems, 10);
-    EXPECT_EQ(shorts(ritem, nitems), (std::vector<int>{-1, 5, 0, -2, 5, 3, 5, -3, 2, -4}));
-    EXPECT_EQ(shorts(rlhs, nrules), (std::vector<int>{0, 0, 4, 5, 5}));
-    EXPECT_EQ(shorts(rrhs, nrules + 1), (std::vector<int>{0, 0, 1, 4, 8, 10}));
-    EXPECT_EQ(shorts(rprec, nrules), (std::vector<int>{0, 0, 0, 1, 0}));
-    EXPECT_EQ(std::vector<int>(rassoc, rassoc + nrules),
-              (std::vector<int>{0, 0, 0, ASSOC_LEFT, ASSOC_NONE}));
+    ASSERT_EQ(g.nsyms, 6);
+    EXPECT_EQ(g.ntokens, 4);
+    EXPECT_EQ(g.start_symbol, 4);
+    EXPECT_EQ(g.nvars, 2);
+    ASSERT_EQ(g.symbol_name.size(), 6u);
+    EXPECT_EQ(names(g, 0, g.nsyms),
+              (std::vector<std::string>{"$end", "error", "NUM", "PLUS", "$accept", "expr"}));
+    EXPECT_EQ(ints(g.symbol_value.data(), g.nsyms), (std::vector<int>{0, 256, 257, 258, -1, 0}));
+    EXPECT_EQ(ints(g.symbol_prec.data(), g.nsyms), (std::vector<int>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(ints(g.symbol_assoc.data(), g.nsyms), (std::vector<int>{0, 0, 0, ASSOC_LEFT, 0, 0}));
+    ASSERT_EQ(g.nrules, 5);
+    ASSERT_EQ(g.nitems, 10);
+    // Every table has exactly its entries.
+    EXPECT_EQ(g.ritem.size(), 10u);
+    EXPECT_EQ(g.rlhs.size(), 5u);
+    EXPECT_EQ(g.rrhs.size(), 6u);
+    EXPECT_EQ(g.rprec.size(), 5u);
+    EXPECT_EQ(g.rassoc.size(), 5u);
+    EXPECT_EQ(g.rule_line.size(), 5u);
+    EXPECT_EQ(ints(g.ritem.data(), g.nitems), (std::vector<int>{-1, 5, 0, -2, 5, 3, 5, -3, 2, -4}));
+    EXPECT_EQ(ints(g.rlhs.data(), g.nrules), (std::vector<int>{0, 0, 4, 5, 5}));
+    EXPECT_EQ(ints(g.rrhs.data(), g.nrules + 1), (std::vector<int>{0, 0, 1, 4, 8, 10}));
+    EXPECT_EQ(ints(g.rprec.data(), g.nrules), (std::vector<int>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(ints(g.rassoc.data(), g.nrules), (std::vector<int>{0, 0, 0, ASSOC_LEFT, ASSOC_NONE}));
 
     // "$accept" at 0, "$end" at 8, then the records in list order.
     const char pool[] = "$accept\0$end\0error\0NUM\0PLUS\0expr";
-    ASSERT_EQ(name_pool_size, static_cast<int>(sizeof pool));
-    EXPECT_EQ(std::string(name_pool, name_pool_size), std::string(pool, sizeof pool));
-    EXPECT_EQ(symbol_name[0], name_pool + 8);
-    EXPECT_EQ(symbol_name[4], name_pool);
+    ASSERT_EQ(g.name_pool.size(), sizeof pool);
+    EXPECT_EQ(std::string(g.name_pool.data(), g.name_pool.size()), std::string(pool, sizeof pool));
+    EXPECT_EQ(g.symbol_name[0], g.name_pool.data() + 8);
+    EXPECT_EQ(g.symbol_name[4], g.name_pool.data());
+    EXPECT_EQ(g.symbol_name[1], g.name_pool.data() + 13);
+
+    // A plain grammar declares nothing else.
+    EXPECT_EQ(g.expect_sr, -1);
+    EXPECT_EQ(g.expect_rr, -1);
+    EXPECT_FALSE(g.unionized);
+    EXPECT_EQ(g.ntags, 0);
+    EXPECT_FALSE(g.locations_used);
+    EXPECT_TRUE(g.parse_params.empty());
+    EXPECT_TRUE(g.lex_params.empty());
+    EXPECT_TRUE(g.destructor_groups.empty());
+    EXPECT_FALSE(g.has_trailer);
     EXPECT_EQ(r.action, "");
     EXPECT_EQ(r.text, "");
-    EXPECT_EQ(r.verbose, "");
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.outline, 0);
 }
 
 TEST(ReaderPack, ExampleRuleListing) {
@@ -190,6 +197,31 @@ TEST(ReaderPack, ExampleRuleListing) {
               "\n"
               "   1  expr : expr PLUS expr\n"
               "   2       | NUM\n");
+}
+
+// One process reads two grammars: each result keeps its own tables, and the
+// second read starts from nothing the first one left.
+TEST(ReaderPack, TwoGrammarsInOneProcess) {
+    ReadResult first = read("%token <v> A\n%type <v> s\n%left '+'\n%%\ns : A '+' { $$ = $1; } s | A ;\n");
+    ReadResult second = read("%%\nt : u ;\nu : ;\n");
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(names(first.g, 0, first.g.nsyms),
+              (std::vector<std::string>{"$end", "error", "A", "'+'", "$accept", "s", "$$1"}));
+    EXPECT_EQ(first.g.ntags, 1);
+    EXPECT_EQ(ints(first.g.symbol_prec.data(), first.g.nsyms), (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(names(second.g, 0, second.g.nsyms),
+              (std::vector<std::string>{"$end", "error", "$accept", "t", "u"}));
+    EXPECT_EQ(second.g.ntags, 0);
+    EXPECT_EQ(ints(second.g.symbol_value.data(), second.g.nsyms), (std::vector<int>{0, 256, -1, 0, 1}));
+    // The generated names start again from $$1.
+    ReadResult third = read("%%\nx : { a } x { b } ;\n");
+    EXPECT_EQ(third.err, "");
+    EXPECT_EQ(symbol(third.g, "$$1"), 4);
+    // A grammar moves with its pool.
+    Grammar moved = std::move(first.g);
+    EXPECT_STREQ(moved.symbol_name[6], "$$1");
+    EXPECT_EQ(moved.symbol_name[4], moved.name_pool.data());
 }
 
 // ---------------------------------------------------------------- rule listing
@@ -231,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Reader, Listing, testing::ValuesIn(kListings),
 
 TEST(ReaderPack, EmbeddedActionSymbolsAndPositions) {
     ReadResult r = read("%token a b\n%%\nA : a { x } b { y } ;\nB : { p } a { q } { r } ;\n");
+    const Grammar &g = r.g;
     // Each action is labelled with its own rule's number minus 2.
     EXPECT_EQ(r.action,
               "case 1:\n#line 3 \"g.y\"\n{ x }\nbreak;\n"
@@ -239,16 +272,18 @@ TEST(ReaderPack, EmbeddedActionSymbolsAndPositions) {
               "case 4:\n#line 4 \"g.y\"\n{ q }\nbreak;\n"
               "case 5:\n#line 4 \"g.y\"\n{ r }\nbreak;\n");
     // Generated nonterminals sit in list order where they were created.
-    std::vector<std::string> names(symbol_name + start_symbol, symbol_name + nsyms);
-    EXPECT_EQ(names, (std::vector<std::string>{"$accept", "A", "$$1", "B", "$$2", "$$3"}));
-    EXPECT_EQ(shorts(symbol_value + start_symbol, nvars), (std::vector<int>{-1, 0, 1, 2, 3, 4}));
-    int A = symbol("A"), B = symbol("B"), a = symbol("a"), b = symbol("b");
-    int g1 = symbol("$$1"), g2 = symbol("$$2"), g3 = symbol("$$3");
-    EXPECT_EQ(shorts(ritem, nitems),
+    EXPECT_EQ(names(g, g.start_symbol, g.nsyms),
+              (std::vector<std::string>{"$accept", "A", "$$1", "B", "$$2", "$$3"}));
+    EXPECT_EQ(ints(g.symbol_value.data() + g.start_symbol, g.nvars),
+              (std::vector<int>{-1, 0, 1, 2, 3, 4}));
+    int A = symbol(g, "A"), B = symbol(g, "B"), a = symbol(g, "a"), b = symbol(g, "b");
+    int g1 = symbol(g, "$$1"), g2 = symbol(g, "$$2"), g3 = symbol(g, "$$3");
+    EXPECT_EQ(ints(g.ritem.data(), g.nitems),
               (std::vector<int>{-1, A, 0, -2, -3, a, g1, b, -4, -5, -6, g2, a, g3, -7}));
-    EXPECT_EQ(shorts(rlhs, nrules), (std::vector<int>{0, 0, start_symbol, g1, A, g2, g3, B}));
+    EXPECT_EQ(ints(g.rlhs.data(), g.nrules),
+              (std::vector<int>{0, 0, g.start_symbol, g1, A, g2, g3, B}));
     // An empty rule's first item is its own end marker.
-    EXPECT_EQ(shorts(rrhs, nrules + 1), (std::vector<int>{0, 0, 1, 4, 5, 9, 10, 11, 15}));
+    EXPECT_EQ(ints(g.rrhs.data(), g.nrules + 1), (std::vector<int>{0, 0, 1, 4, 5, 9, 10, 11, 15}));
 }
 
 // ---------------------------------------------------------------- literals
@@ -290,59 +325,73 @@ TEST(ReaderScan, LiteralNamesAndValues) {
     for (const auto &c : kLiterals) {
         SCOPED_TRACE(c.source);
         ReadResult r = read(std::string("%token ") + c.source + "\n%%\ns : " + c.source + " ;\n");
+        const Grammar &g = r.g;
         EXPECT_EQ(r.err, "");
-        ASSERT_EQ(ntokens, 3);
-        EXPECT_STREQ(symbol_name[2], c.name);
-        EXPECT_EQ(symbol_value[2], c.value);
-        EXPECT_EQ(ritem[4], 2);
+        ASSERT_EQ(g.ntokens, 3);
+        EXPECT_STREQ(g.symbol_name[2], c.name);
+        EXPECT_EQ(g.symbol_value[2], c.value);
+        EXPECT_EQ(g.ritem[4], 2);
     }
 }
 
 TEST(ReaderScan, QuoteStyleDoesNotMatter) {
-    read("%%\ns : 'a' \"a\" \"ab\" 'ab' ;\n");
-    ASSERT_EQ(ntokens, 4);
-    EXPECT_STREQ(symbol_name[2], "'a'");
-    EXPECT_STREQ(symbol_name[3], "\"ab\"");
-    EXPECT_EQ(shorts(ritem + 4, 5), (std::vector<int>{2, 2, 3, 3, -3}));
+    ReadResult r = read("%%\ns : 'a' \"a\" \"ab\" 'ab' ;\n");
+    const Grammar &g = r.g;
+    ASSERT_EQ(g.ntokens, 4);
+    EXPECT_STREQ(g.symbol_name[2], "'a'");
+    EXPECT_STREQ(g.symbol_name[3], "\"ab\"");
+    EXPECT_EQ(ints(g.ritem.data() + 4, 5), (std::vector<int>{2, 2, 3, 3, -3}));
 }
 
-TEST(ReaderScanDeath, IllegalEscapesAndUnterminatedLiterals) {
-    const std::pair<const char *, const char *> cases[] = {
+// A read that a diagnostic ends: its status and a part of its message.
+struct FailureCase {
+    const char *grammar;
+    const char *message;
+};
+
+void expect_failures(const std::vector<FailureCase> &cases, int status = 1) {
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grammar);
+        ReadResult r = read(c.grammar);
+        EXPECT_EQ(r.status, status);
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    }
+}
+
+TEST(ReaderScanErrors, IllegalEscapesAndUnterminatedLiterals) {
+    expect_failures({
         {"%token '\\400'\n", "illegal character"},
         {"%token '\\x100'\n", "illegal character"},
         {"%token '\\x'\n", "illegal character"},
         {"%token '\\xg'\n", "illegal character"},
         {"%token 'a\n'\n", "unterminated string"},
         {"%token 'a\\\n", "unterminated string"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- names and keywords
 
-TEST(ReaderScanDeath, ReservedNames) {
+TEST(ReaderScanErrors, ReservedNames) {
     for (const char *name : {".", "$accept", "$end", "$$1", "$$07"}) {
         SCOPED_TRACE(name);
-        EXPECT_EXIT(read_and_die(std::string("%token ") + name + "\n%%\ns : ;\n"),
-                    testing::ExitedWithCode(1),
-                    "illegal use of reserved symbol " + literal_re(name) + "\n$");
+        ReadResult r = read(std::string("%token ") + name + "\n%%\ns : ;\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  std::string("tarn: e - line 1 of \"g.y\", illegal use of reserved symbol ") + name +
+                      "\n");
     }
 }
 
 TEST(ReaderScan, UnreservedDollarAndDotNames) {
     ReadResult r = read("%token $$ $x x.y $$1a\n%%\ns : $$ $x x.y $$1a ;\n");
     EXPECT_EQ(r.err, "");
-    std::vector<std::string> names(symbol_name + 2, symbol_name + ntokens);
-    EXPECT_EQ(names, (std::vector<std::string>{"$$", "$x", "x.y", "$$1a"}));
+    EXPECT_EQ(names(r.g, 2, r.g.ntokens), (std::vector<std::string>{"$$", "$x", "x.y", "$$1a"}));
 }
 
 TEST(ReaderScan, NamesDifferingInCaseAreDifferent) {
-    read("%token a A\n%%\ns : a A a ;\n");
-    ASSERT_EQ(ntokens, 4);
-    EXPECT_EQ(shorts(ritem + 4, 4), (std::vector<int>{2, 3, 2, -3}));
+    ReadResult r = read("%token a A\n%%\ns : a A a ;\n");
+    ASSERT_EQ(r.g.ntokens, 4);
+    EXPECT_EQ(ints(r.g.ritem.data() + 4, 4), (std::vector<int>{2, 3, 2, -3}));
 }
 
 struct KeywordCase {
@@ -365,9 +414,9 @@ TEST(ReaderScan, KeywordSpellings) {
         SCOPED_TRACE(c.decl);
         ReadResult r = read(std::string(c.decl) + " X\n%%\ns : X ;\n");
         EXPECT_EQ(r.err, "");
-        ASSERT_EQ(symbol(std::string("X")), 2);
-        EXPECT_EQ(symbol_prec[2], c.prec);
-        EXPECT_EQ(symbol_assoc[2], c.assoc);
+        ASSERT_EQ(symbol(r.g, "X"), 2);
+        EXPECT_EQ(r.g.symbol_prec[2], c.prec);
+        EXPECT_EQ(r.g.symbol_assoc[2], c.assoc);
     }
 }
 
@@ -376,19 +425,57 @@ TEST(ReaderScan, SectionMarkSpellings) {
         SCOPED_TRACE(mark);
         ReadResult r = read(std::string("%token X\n") + mark + "\ns : X ;\n" + mark + " tail\n");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(nrules, 4);
+        EXPECT_EQ(r.g.nrules, 4);
         // The trailing text starts right after the second mark.
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(std::string(cptr, strchr(cptr, '\n')), " tail");
-        EXPECT_EQ(lineno, 4);
+        ASSERT_TRUE(r.g.has_trailer);
+        EXPECT_EQ(r.g.trailer_line, " tail\n");
+        EXPECT_EQ(r.g.trailer_lineno, 4);
     }
 }
 
-TEST(ReaderScanDeath, KeywordSyntaxErrors) {
+// The trailing section as the code generator finds it: the rest of the line
+// of the second mark with its newline and that line's number, and the
+// grammar stream at the start of the next line.
+struct TrailerCase {
+    const char *name;
+    std::string grammar;
+    bool has_trailer;
+    std::string line;
+    int lineno;
+    std::string rest;
+};
+
+TEST(ReaderScan, TrailingSection) {
+    const TrailerCase cases[] = {
+        {"rest_of_line_and_lines_after", "%%\ns : ;\n%% int x; /* c */\nint y;\n\nz\n", true,
+         " int x; /* c */\n", 3, "int y;\n\nz\n"},
+        {"mark_ends_its_line", "%%\ns : ;\n%%\nint y;\n", true, "\n", 3, "int y;\n"},
+        {"mark_on_last_line_without_newline", "%%\ns : ;\n%%", true, "\n", 3, ""},
+        {"text_on_last_line_without_newline", "%%\ns : ;\n%% x", true, " x\n", 3, ""},
+        {"mark_after_a_rule_on_its_line", "%%\ns : a ; %%x\ny\n", true, "x\n", 2, "y\n"},
+        {"nul_and_high_bytes_kept", std::string("%%\ns : ;\n%%a\0b\xff\nc", 17), true,
+         std::string("a\0b\xff\n", 5), 3, "c"},
+        {"no_second_mark", "%%\ns : ;\n", false, "", 0, ""},
+        {"no_second_mark_nor_newline", "%%\ns : a", false, "", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadResult r = read(c.grammar);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.g.has_trailer, c.has_trailer);
+        EXPECT_EQ(r.g.trailer_line, c.line);
+        EXPECT_EQ(r.g.trailer_lineno, c.lineno);
+        EXPECT_EQ(r.rest, c.rest);
+    }
+}
+
+TEST(ReaderScanErrors, KeywordSyntaxErrors) {
     for (const char *decl : {"%tokens X\n", "%! X\n", "% token X\n", "%prec X\n", "X\n",
                              "%type X\n", "%start 'a'\n", "%ident x\n"}) {
         SCOPED_TRACE(decl);
-        EXPECT_EXIT(read_and_die(decl), testing::ExitedWithCode(1), "syntax error");
+        ReadResult r = read(decl);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, "syntax error")) << r.err;
     }
 }
 
@@ -398,20 +485,20 @@ TEST(ReaderScan, SeparatorsAndComments) {
         "\t\v\f\r g /* spans\n lines */ h\n"
         "%%\ns : a b c d g h ;\n");
     EXPECT_EQ(r.err, "");
-    std::vector<std::string> names(symbol_name + 2, symbol_name + ntokens);
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "g", "h"}));
+    EXPECT_EQ(names(r.g, 2, r.g.ntokens), (std::vector<std::string>{"a", "b", "c", "d", "g", "h"}));
 }
 
 TEST(ReaderScan, LastLineWithoutNewline) {
     ReadResult r = read("%token a\n%%\ns : a");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(shorts(ritem, nitems), (std::vector<int>{-1, 4, 0, -2, 2, -3}));
-    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(ints(r.g.ritem.data(), r.g.nitems), (std::vector<int>{-1, 4, 0, -2, 2, -3}));
+    EXPECT_FALSE(r.g.has_trailer);
 }
 
-TEST(ReaderScanDeath, EmptyInputIsEndOfFile) {
-    EXPECT_EXIT(read_and_die(""), testing::ExitedWithCode(1),
-                "tarn: e - line 0 of \"g.y\", unexpected end-of-file");
+TEST(ReaderScanErrors, EmptyInputIsEndOfFile) {
+    ReadResult r = read("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarn: e - line 0 of \"g.y\", unexpected end-of-file\n");
 }
 
 TEST(ReaderScan, HighAndNulBytesAreData) {
@@ -425,7 +512,7 @@ TEST(ReaderScan, HighAndNulBytesAreData) {
     g += "\"; } b ;\n";
     ReadResult r = read(g);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ntokens, 4);
+    EXPECT_EQ(r.g.ntokens, 4);
     std::string body = "{ x = \"";
     body += '\xff';
     body += '\0';
@@ -433,9 +520,10 @@ TEST(ReaderScan, HighAndNulBytesAreData) {
     EXPECT_EQ(r.action, "case 1:\n#line 3 \"g.y\"\n" + body + "\nbreak;\n");
 }
 
-TEST(ReaderScanDeath, ByteAboveAsciiIsNotEndOfInput) {
-    EXPECT_EXIT(read_and_die("%token a\n\xff\n"), testing::ExitedWithCode(1),
-                "line 2 of \"g.y\", syntax error");
+TEST(ReaderScanErrors, ByteAboveAsciiIsNotEndOfInput) {
+    ReadResult r = read("%token a\n\xff\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "line 2 of \"g.y\", syntax error")) << r.err;
 }
 
 TEST(ReaderScan, LongLines) {
@@ -444,13 +532,14 @@ TEST(ReaderScan, LongLines) {
     for (int i = 0; i < 3000; ++i) decl += " t" + std::to_string(i);
     std::string long_name(250, 'n');
     ReadResult r = read(decl + "\n%token u\n%token " + long_name + "\n%%\ns : t2999 u " + long_name +
-                 " ;\n");
+                        " ;\n");
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err, "");
-    ASSERT_EQ(ntokens, 3004);
-    EXPECT_STREQ(symbol_name[3001], "t2999");
-    EXPECT_STREQ(symbol_name[3002], "u");
-    EXPECT_EQ(symbol_name[3003], long_name);
-    EXPECT_EQ(shorts(ritem + 4, 4), (std::vector<int>{3001, 3002, 3003, -3}));
+    ASSERT_EQ(g.ntokens, 3004);
+    EXPECT_STREQ(g.symbol_name[3001], "t2999");
+    EXPECT_STREQ(g.symbol_name[3002], "u");
+    EXPECT_EQ(g.symbol_name[3003], long_name);
+    EXPECT_EQ(ints(g.ritem.data() + 4, 4), (std::vector<int>{3001, 3002, 3003, -3}));
 }
 
 // ---------------------------------------------------------------- tags
@@ -467,6 +556,7 @@ TEST(ReaderScan, EqualTagTextsAreOneTag) {
         "%type <expr> b\n"
         "%%\ns : a b ;\n");
     EXPECT_EQ(r.err, "tarn: w - line 7 of \"g.y\", the type of b has been redeclared\n");
+    EXPECT_EQ(r.g.ntags, 2);
 }
 
 TEST(ReaderScan, ManyTags) {
@@ -476,14 +566,17 @@ TEST(ReaderScan, ManyTags) {
     g += "%type <t0> a39\n%%\ns : a0 ;\n";
     ReadResult r = read(g);
     EXPECT_EQ(r.err, "tarn: w - line 81 of \"g.y\", the type of a39 has been redeclared\n");
+    EXPECT_EQ(r.g.ntags, 40);
 }
 
-TEST(ReaderScanDeath, IllegalTags) {
-    for (const char *decl : {"%type <1x> a\n", "%type <.x> a\n", "%type <x a\n", "%type <> a\n"}) {
-        SCOPED_TRACE(decl);
-        EXPECT_EXIT(read_and_die(decl), testing::ExitedWithCode(1), "illegal tag");
-    }
-    EXPECT_EXIT(read_and_die("%type <x"), testing::ExitedWithCode(1), "unexpected end-of-file");
+TEST(ReaderScanErrors, IllegalTags) {
+    expect_failures({
+        {"%type <1x> a\n", "illegal tag"},
+        {"%type <.x> a\n", "illegal tag"},
+        {"%type <x a\n", "illegal tag"},
+        {"%type <> a\n", "illegal tag"},
+        {"%type <x", "unexpected end-of-file"},
+    });
 }
 
 // ---------------------------------------------------------------- declarations
@@ -498,11 +591,11 @@ TEST(ReaderDecl, PrecedenceLevelsAndWarnings) {
         "%left W\n"
         "%nonassoc W\n"
         "%%\ns : X Y Z V W ;\n");
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err, "tarn: w - line 7 of \"g.y\", the precedence of W has been redeclared\n");
-    std::vector<std::string> names(symbol_name + 2, symbol_name + ntokens);
-    ASSERT_EQ(names, (std::vector<std::string>{"X", "Y", "Z", "V", "W"}));
-    EXPECT_EQ(shorts(symbol_prec + 2, 5), (std::vector<int>{1, 1, 3, 4, 6}));
-    EXPECT_EQ(std::vector<int>(symbol_assoc + 2, symbol_assoc + 7),
+    ASSERT_EQ(names(g, 2, g.ntokens), (std::vector<std::string>{"X", "Y", "Z", "V", "W"}));
+    EXPECT_EQ(ints(g.symbol_prec.data() + 2, 5), (std::vector<int>{1, 1, 3, 4, 6}));
+    EXPECT_EQ(ints(g.symbol_assoc.data() + 2, 5),
               (std::vector<int>{ASSOC_LEFT, ASSOC_LEFT, ASSOC_RIGHT, ASSOC_NONASSOC,
                                 ASSOC_NONASSOC}));
 }
@@ -515,15 +608,15 @@ TEST(ReaderDecl, ExplicitValuesAndWarnings) {
         "%token <t> C 0 D\n"
         "%%\ns : A B C D ;\n");
     EXPECT_EQ(r.err, "tarn: w - line 3 of \"g.y\", the value of B has been redeclared\n");
-    EXPECT_EQ(shorts(symbol_value + 2, 4), (std::vector<int>{300, 7, 0, 257}));
+    EXPECT_EQ(ints(r.g.symbol_value.data() + 2, 4), (std::vector<int>{300, 7, 0, 257}));
 }
 
-TEST(ReaderDeclDeath, ValueOutOfRange) {
+TEST(ReaderDeclErrors, ValueOutOfRange) {
     for (const char *v : {"32768", "65536", "4294967297", "99999999999999999999"}) {
         SCOPED_TRACE(v);
-        EXPECT_EXIT(read_and_die(std::string("%token\n  P ") + v + "\n"),
-                    testing::ExitedWithCode(1),
-                    "^tarn: e - line 2 of \"g.y\", the value of P is out of range\n$");
+        ReadResult r = read(std::string("%token\n  P ") + v + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tarn: e - line 2 of \"g.y\", the value of P is out of range\n");
     }
 }
 
@@ -536,12 +629,13 @@ TEST(ReaderDecl, StartAndTypes) {
         "%type <t> a b 'x'\n"
         "%token <u> 'x'\n"
         "%%\nb : 'x' { $$ = $1; } ;\na : b { $$ = $<t>1; } ;\n");
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err,
               "tarn: w - line 2 of \"g.y\", the start symbol has been redeclared\n"
               "tarn: w - line 6 of \"g.y\", the type of 'x' has been redeclared\n");
-    EXPECT_EQ(ritem[1], symbol("a"));
-    EXPECT_EQ(symbol_value[symbol("a")], 0);
-    EXPECT_EQ(symbol_value[symbol("b")], 1);
+    EXPECT_EQ(g.ritem[1], symbol(g, "a"));
+    EXPECT_EQ(g.symbol_value[symbol(g, "a")], 0);
+    EXPECT_EQ(g.symbol_value[symbol(g, "b")], 1);
 }
 
 // ---------------------------------------------------------------- text, union and ident
@@ -588,6 +682,7 @@ TEST_P(Text, WorkFilesHoldTheText) {
     ReadResult r = read(GetParam().grammar, GetParam().flags);
     EXPECT_EQ(r.text, GetParam().text);
     EXPECT_EQ(r.uni, GetParam().uni);
+    EXPECT_EQ(r.g.unionized, *GetParam().uni != '\0');
     EXPECT_EQ(r.err, "");
 }
 
@@ -598,7 +693,7 @@ TEST(ReaderDecl, PercentBraceTextEndsOnlyAtPercentBrace) {
     // The block above ended at "\}"; the rest of its line is declarations.
     ReadResult r = read("%{\n50% \\} %token X\n%%\ns : X ;\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ntokens, 3);
+    EXPECT_EQ(r.g.ntokens, 3);
 }
 
 TEST(ReaderDecl, IdentLines) {
@@ -608,12 +703,13 @@ TEST(ReaderDecl, IdentLines) {
     ReadResult split = read(g, "r");
     EXPECT_EQ(split.output, idents);
     // The ident lines are not in the separate code file, and not counted.
-    EXPECT_EQ(outline, std::count(split.code.begin(), split.code.end(), '\n'));
-    EXPECT_EQ(split.code.find("#ident"), std::string::npos);
+    EXPECT_EQ(split.code, "");
+    EXPECT_EQ(split.outline, 0);
 
+    // In the code file itself, each one is a line of the code.
     ReadResult one = read(g);
-    EXPECT_NE(one.output.find(idents), std::string::npos);
-    EXPECT_EQ(outline, std::count(one.output.begin(), one.output.end(), '\n'));
+    EXPECT_EQ(one.output, idents);
+    EXPECT_EQ(one.outline, 3);
 }
 
 // ---------------------------------------------------------------- actions
@@ -690,25 +786,21 @@ TEST_P(Action, TranslatedIntoCases) {
 INSTANTIATE_TEST_SUITE_P(Reader, Action, testing::ValuesIn(kActions),
                          [](const testing::TestParamInfo<ActionCase> &i) { return i.param.name; });
 
-TEST(ReaderActionDeath, TypeChecks) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"%token <v> B\n%%\nA : B { $$ = 1; } ;\n", "\\$\\$ is untyped"},
-        {"%token <v> B\n%%\nA : B { $2; } ;\n", "\\$2 is untyped"},
-        {"%token <v> B\n%%\nA : B { $0; } ;\n", "\\$0 is untyped"},
-        {"%token <v> B\n%%\nA : B { $-1; } ;\n", "\\$-1 is untyped"},
-        {"%token <v> B\n%%\nA : B { $-x; } ;\n", "\\$0 is untyped"},
-        {"%token B C\n%%\nA : B C { $<t>1; $2; } ;\n", "\\$2 \\(C\\) is untyped"},
-        {"%token B C\n%%\nA : B C { $<t>1; } ;\nD : A { $1; } ;\n", "\\$1 \\(A\\) is untyped"},
-        {"%token B\n%%\nA : B { $<t>x; } ;\n", "illegal \\$-name"},
-        {"%token B\n%%\nA : B { $<t>-x; } ;\n", "illegal \\$-name"},
+TEST(ReaderActionErrors, TypeChecks) {
+    expect_failures({
+        {"%token <v> B\n%%\nA : B { $$ = 1; } ;\n", "$$ is untyped"},
+        {"%token <v> B\n%%\nA : B { $2; } ;\n", "$2 is untyped"},
+        {"%token <v> B\n%%\nA : B { $0; } ;\n", "$0 is untyped"},
+        {"%token <v> B\n%%\nA : B { $-1; } ;\n", "$-1 is untyped"},
+        {"%token <v> B\n%%\nA : B { $-x; } ;\n", "$0 is untyped"},
+        {"%token B C\n%%\nA : B C { $<t>1; $2; } ;\n", "$2 (C) is untyped"},
+        {"%token B C\n%%\nA : B C { $<t>1; } ;\nD : A { $1; } ;\n", "$1 (A) is untyped"},
+        {"%token B\n%%\nA : B { $<t>x; } ;\n", "illegal $-name"},
+        {"%token B\n%%\nA : B { $<t>-x; } ;\n", "illegal $-name"},
         {"%token B\n%%\nA : B { x\n", "unterminated action"},
         {"%token B\n%%\nA : B { \"x\n\"; } ;\n", "unterminated string"},
-        {"%token B\n%%\nA : B { /* x\n", "unmatched /\\*"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
-    }
+        {"%token B\n%%\nA : B { /* x\n", "unmatched /*"},
+    });
 }
 
 // Each rule remembers the line where it begins: the left side for the first
@@ -727,15 +819,15 @@ TEST(ReaderRules, RuleLines) {
         "    { three(\n"              // 10: $$3, an action over two lines
         "    ); } B { four(); } ;\n"   // 11: the rule's own action
         "x : ;\n");                   // 12
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err, "");
-    ASSERT_EQ(nrules, 10);
+    ASSERT_EQ(g.nrules, 10);
     // An empty rule made from an action is numbered just before the rule
     // that contains it.
     std::vector<std::string> lhs;
-    for (int i = 3; i < nrules; ++i) lhs.push_back(symbol_name[rlhs[i]]);
+    for (int i = 3; i < g.nrules; ++i) lhs.push_back(g.symbol_name[g.rlhs[i]]);
     EXPECT_EQ(lhs, (std::vector<std::string>{"s", "$$1", "s", "$$2", "$$3", "s", "x"}));
-    EXPECT_EQ(std::vector<int>(rule_line, rule_line + nrules),
-              (std::vector<int>{0, 0, 0, 3, 6, 5, 9, 10, 8, 12}));
+    EXPECT_EQ(g.rule_line, (std::vector<int>{0, 0, 0, 3, 6, 5, 9, 10, 8, 12}));
 }
 
 // The lines stay right behind declarations that span lines or read code
@@ -754,14 +846,29 @@ TEST(ReaderRules, RuleLinesAfterTheRuntimeDeclarations) {
         "      \"}\"; } B\n"            // 15
         "  | s s\n"                     // 16
         "  | ;\n");                     // 17
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err, "");
-    ASSERT_EQ(nrules, 7);
-    EXPECT_EQ(std::vector<int>(rule_line, rule_line + nrules),
-              (std::vector<int>{0, 0, 0, 14, 13, 16, 17}));
-    EXPECT_EQ(expect_sr, 1);
-    EXPECT_EQ(expect_sr_line, 9);
-    EXPECT_EQ(expect_rr, 0);
-    EXPECT_EQ(expect_rr_line, 11);
+    ASSERT_EQ(g.nrules, 7);
+    EXPECT_EQ(g.rule_line, (std::vector<int>{0, 0, 0, 14, 13, 16, 17}));
+    EXPECT_EQ(g.expect_sr, 1);
+    EXPECT_EQ(g.expect_sr_line, 9);
+    EXPECT_EQ(g.expect_rr, 0);
+    EXPECT_EQ(g.expect_rr_line, 11);
+    // What the runtime declarations hand on.
+    EXPECT_TRUE(g.locations_used);
+    ASSERT_EQ(g.parse_params.size(), 1u);
+    EXPECT_EQ(g.parse_params[0].decl, "int n");
+    EXPECT_EQ(g.parse_params[0].name(), "n");
+    EXPECT_EQ(g.lex_params, (std::vector<int>{0, 0}));
+    // <*> has no symbol with a tag; <> takes every other symbol but error
+    // and the embedded action's.
+    ASSERT_EQ(g.destructor_groups.size(), 1u);
+    EXPECT_EQ(g.destructor_groups[0].lineno, 3);
+    EXPECT_EQ(g.destructor_groups[0].code, "{\n  (void)(*yyvaluep); /* } */\n}");
+    EXPECT_EQ(g.destructor_groups[0].symbols,
+              (std::vector<short>{static_cast<short>(symbol(g, "A")),
+                                  static_cast<short>(symbol(g, "B")),
+                                  static_cast<short>(symbol(g, "s"))}));
 }
 
 // ---------------------------------------------------------------- rules and precedence
@@ -778,18 +885,19 @@ TEST(ReaderRules, RulePrecedence) {
         "  | e PLUS %prec u e\n"
         "  | e %prec PLUS %prec POW\n"
         "  ;\n");
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err,
               "tarn: w - line 12 of  \"g.y\", conflicting %prec specifiers\n"
               "tarn: w - the symbol u is undefined\n");
-    ASSERT_EQ(nrules, 12);
-    EXPECT_EQ(shorts(rprec + 3, 9), (std::vector<int>{0, 1, 1, 2, 0, 0, 1, 0, 2}));
-    EXPECT_EQ(std::vector<int>(rassoc + 3, rassoc + 12),
+    ASSERT_EQ(g.nrules, 12);
+    EXPECT_EQ(ints(g.rprec.data() + 3, 9), (std::vector<int>{0, 1, 1, 2, 0, 0, 1, 0, 2}));
+    EXPECT_EQ(ints(g.rassoc.data() + 3, 9),
               (std::vector<int>{ASSOC_NONE, ASSOC_LEFT, ASSOC_LEFT, ASSOC_RIGHT, ASSOC_NONE,
                                 ASSOC_NONE, ASSOC_LEFT, ASSOC_NONE, ASSOC_RIGHT}));
     // The override names a symbol without adding it to the rule.
-    EXPECT_EQ(rrhs[11] - rrhs[10], 4);
-    EXPECT_EQ(rrhs[12] - rrhs[11], 2);
-    EXPECT_EQ(symbol_value[symbol("u")], 260);
+    EXPECT_EQ(g.rrhs[11] - g.rrhs[10], 4);
+    EXPECT_EQ(g.rrhs[12] - g.rrhs[11], 2);
+    EXPECT_EQ(g.symbol_value[symbol(g, "u")], 260);
 }
 
 TEST(ReaderRules, DefaultActionWarning) {
@@ -808,8 +916,8 @@ TEST(ReaderRules, DefaultActionWarning) {
               "tarn: w - line 11 of \"g.y\", the default action assigns an undefined value to $$\n");
 }
 
-TEST(ReaderRulesDeath, RuleErrors) {
-    const std::pair<const char *, const char *> cases[] = {
+TEST(ReaderRulesErrors, RuleErrors) {
+    expect_failures({
         {"%%\n%%\n", "no grammar has been specified"},
         {"%%\n", "syntax error"},
         {"%%\n%token x\n", "syntax error"},
@@ -826,11 +934,7 @@ TEST(ReaderRulesDeath, RuleErrors) {
         {"%start x\n%%\ns : ;\n", "the start symbol x is undefined"},
         {"%start x\n%token x\n", "the start symbol x cannot be declared to be a token"},
         {"%token x\n%start x\n", "the start symbol x is a token"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EXIT(read_and_die(c.first), testing::ExitedWithCode(1), c.second);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- token codes
@@ -859,22 +963,24 @@ TEST(ReaderPack, TokenCodes) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grammar);
         ReadResult r = read(c.grammar);
+        const Grammar &g = r.g;
         EXPECT_EQ(r.err, c.err);
         for (const auto &code : c.codes) {
-            int s = symbol(code.first);
+            int s = symbol(g, code.first);
             ASSERT_GT(s, 0) << code.first;
-            EXPECT_LT(s, start_symbol) << code.first;
-            EXPECT_EQ(symbol_value[s], code.second) << code.first;
+            EXPECT_LT(s, g.start_symbol) << code.first;
+            EXPECT_EQ(g.symbol_value[s], code.second) << code.first;
         }
     }
 }
 
 TEST(ReaderPack, GrammarWithoutTokens) {
-    read("%%\ns : s2 ;\ns2 : ;\n");
-    EXPECT_EQ(ntokens, 2);
-    EXPECT_EQ(start_symbol, 2);
-    EXPECT_EQ(symbol_value[1], 256);
-    EXPECT_EQ(shorts(symbol_value, nsyms), (std::vector<int>{0, 256, -1, 0, 1}));
+    ReadResult r = read("%%\ns : s2 ;\ns2 : ;\n");
+    const Grammar &g = r.g;
+    EXPECT_EQ(g.ntokens, 2);
+    EXPECT_EQ(g.start_symbol, 2);
+    EXPECT_EQ(g.symbol_value[1], 256);
+    EXPECT_EQ(ints(g.symbol_value.data(), g.nsyms), (std::vector<int>{0, 256, -1, 0, 1}));
 }
 
 // ---------------------------------------------------------------- limits
@@ -914,56 +1020,68 @@ std::string embedded(int k) {
 }
 
 TEST(ReaderLimits, JustUnderTheLimits) {
-    // 32765 records: nsyms 32767.
-    read(many_symbols(32000, 763));
-    EXPECT_EQ(nsyms, 32767);
-    EXPECT_EQ(ntokens, 32002);
-    EXPECT_STREQ(symbol_name[nsyms - 1], "n762");
-    EXPECT_EQ(symbol_value[nsyms - 1], 763);
-    EXPECT_EQ(rlhs[nrules - 1], nsyms - 1);
-
-    // Automatic codes up to 32767.
-    read(generated(32511, 0, 1));
-    EXPECT_EQ(symbol_value[ntokens - 1], 32767);
-
-    // 32763 rules of one item each: nitems 32767, nrules 32766.
-    read(generated(1, 32762, 0));
-    EXPECT_EQ(nitems, 32767);
-    EXPECT_EQ(nrules, 32766);
-    EXPECT_EQ(ritem[nitems - 1], -(nrules - 1));
-    EXPECT_EQ(rrhs[nrules], nitems);
-
-    // One long rule: nitems 32767.
-    read(generated(1, 0, 32762));
-    EXPECT_EQ(nitems, 32767);
-    EXPECT_EQ(ritem[nitems - 1], -3);
-    EXPECT_EQ(ritem[nitems - 2], 2);
-
-    // 3k + 3 items.
-    read(embedded(10921));
-    EXPECT_EQ(nitems, 32766);
-    EXPECT_EQ(nrules, 3 + 10921);
-    EXPECT_EQ(ritem[nitems - 3], symbol("$$10920"));
-    EXPECT_EQ(ritem[nitems - 2], symbol("a"));
+    {
+        // 32765 records: nsyms 32767.
+        ReadResult r = read(many_symbols(32000, 763));
+        const Grammar &g = r.g;
+        EXPECT_EQ(g.nsyms, 32767);
+        EXPECT_EQ(g.ntokens, 32002);
+        EXPECT_STREQ(g.symbol_name[g.nsyms - 1], "n762");
+        EXPECT_EQ(g.symbol_value[g.nsyms - 1], 763);
+        EXPECT_EQ(g.rlhs[g.nrules - 1], g.nsyms - 1);
+    }
+    {
+        // Automatic codes up to 32767.
+        ReadResult r = read(generated(32511, 0, 1));
+        EXPECT_EQ(r.g.symbol_value[r.g.ntokens - 1], 32767);
+    }
+    {
+        // 32763 rules of one item each: nitems 32767, nrules 32766.
+        ReadResult r = read(generated(1, 32762, 0));
+        const Grammar &g = r.g;
+        EXPECT_EQ(g.nitems, 32767);
+        EXPECT_EQ(g.nrules, 32766);
+        EXPECT_EQ(g.ritem[g.nitems - 1], -(g.nrules - 1));
+        EXPECT_EQ(g.rrhs[g.nrules], g.nitems);
+    }
+    {
+        // One long rule: nitems 32767.
+        ReadResult r = read(generated(1, 0, 32762));
+        const Grammar &g = r.g;
+        EXPECT_EQ(g.nitems, 32767);
+        EXPECT_EQ(g.ritem[g.nitems - 1], -3);
+        EXPECT_EQ(g.ritem[g.nitems - 2], 2);
+    }
+    {
+        // 3k + 3 items.
+        ReadResult r = read(embedded(10921));
+        const Grammar &g = r.g;
+        EXPECT_EQ(g.nitems, 32766);
+        EXPECT_EQ(g.nrules, 3 + 10921);
+        EXPECT_EQ(g.ritem[g.nitems - 3], symbol(g, "$$10920"));
+        EXPECT_EQ(g.ritem[g.nitems - 2], symbol(g, "a"));
+    }
 }
 
-TEST(ReaderLimitsDeath, JustOverTheLimits) {
-    EXPECT_EXIT(read_and_die(many_symbols(32000, 764)), testing::ExitedWithCode(2),
-                "^tarn: f - too many symbols\n$");
-    EXPECT_EXIT(read_and_die(generated(32512, 0, 1)), testing::ExitedWithCode(2),
-                "^tarn: f - too many tokens\n$");
-    // Every rule ends with an item of its own, so a grammar that has too
-    // many rules has too many items first.
-    EXPECT_EXIT(read_and_die(generated(1, 32763, 0)), testing::ExitedWithCode(2),
-                "^tarn: f - too many items\n$");
-    EXPECT_EXIT(read_and_die(generated(1, 0, 32763)), testing::ExitedWithCode(2),
-                "^tarn: f - too many items\n$");
-    EXPECT_EXIT(read_and_die(embedded(10922)), testing::ExitedWithCode(2),
-                "^tarn: f - too many items\n$");
+TEST(ReaderLimitsErrors, JustOverTheLimits) {
     std::string levels;
     for (int i = 0; i < 32768; ++i) levels += "%left\n";
-    EXPECT_EXIT(read_and_die(levels), testing::ExitedWithCode(2),
-                "^tarn: f - too many precedence levels\n$");
+    const std::pair<std::string, const char *> cases[] = {
+        {many_symbols(32000, 764), "tarn: f - too many symbols\n"},
+        {generated(32512, 0, 1), "tarn: f - too many tokens\n"},
+        // Every rule ends with an item of its own, so a grammar that has too
+        // many rules has too many items first.
+        {generated(1, 32763, 0), "tarn: f - too many items\n"},
+        {generated(1, 0, 32763), "tarn: f - too many items\n"},
+        {embedded(10922), "tarn: f - too many items\n"},
+        {levels, "tarn: f - too many precedence levels\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.second);
+        ReadResult r = read(c.first);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.second);
+    }
 }
 
 TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
@@ -971,18 +1089,20 @@ TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
     // need the line echoed; that must not cost the line's length each time.
     // A very long literal, many distinct tags and a long action line must
     // not cost quadratic time either.
-    std::string g;
-    for (int i = 0; i < 60000; ++i) g += " %type /**/ <t> 'x'";
-    g += "\n%token \"" + std::string(1 << 20, 'y') + "\"\n";
-    for (int i = 0; i < 20000; ++i) g += "%token <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
-    g += "%type <t> s\n%%\ns : 'x' {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
+    std::string text;
+    for (int i = 0; i < 60000; ++i) text += " %type /**/ <t> 'x'";
+    text += "\n%token \"" + std::string(1 << 20, 'y') + "\"\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "%token <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
+    text += "%type <t> s\n%%\ns : 'x' {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
     auto start = std::chrono::steady_clock::now();
-    ReadResult r = read(g);
+    ReadResult r = read(text);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Grammar &g = r.g;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ntokens, 3 + 1 + 20000);
-    EXPECT_EQ(strlen(symbol_name[3]), (1u << 20) + 2);
+    EXPECT_EQ(g.ntokens, 3 + 1 + 20000);
+    EXPECT_EQ(strlen(g.symbol_name[3]), (1u << 20) + 2);
     EXPECT_EQ(r.action.size(), strlen("case 1:\n#line 20005 \"g.y\"\n{") + (1 << 20) +
                                    strlen("yyval.t = yyvsp[0].t; }\nbreak;\n"));
     EXPECT_LT(seconds, 5.0);
