@@ -8,7 +8,7 @@ static inline int words_for(int n) { return (n + 31) / 32; }
 // EFF: the nonterminals reachable from each nonterminal through first
 // right-hand symbols, over nonterminals only; lives only while first_derives
 // is built.
-Closure::Closure(const Grammar &g_, const Automaton &a) : g(g_) {
+Closure::Closure(const Grammar &g_, const std::vector<const short *> &derives) : g(g_) {
     const int nvars = g.nvars, start_symbol = g.start_symbol, nsyms = g.nsyms;
     const int rulesetsize = words_for(g.nrules);
     const int varsetsize = words_for(nvars);
@@ -20,7 +20,7 @@ Closure::Closure(const Grammar &g_, const Automaton &a) : g(g_) {
     std::vector<unsigned> EFF(static_cast<size_t>(nvars) * varsetsize);
     unsigned *row = EFF.data();
     for (int i = start_symbol; i < nsyms; i++, row += varsetsize) {
-        for (const short *sp = a.derives[i]; *sp > 0; sp++) {
+        for (const short *sp = derives[i]; *sp > 0; sp++) {
             int symbol = g.ritem[g.rrhs[*sp]];
             if (symbol >= start_symbol) {
                 symbol -= start_symbol;
@@ -39,7 +39,7 @@ Closure::Closure(const Grammar &g_, const Automaton &a) : g(g_) {
             for (int b = 0; b < 32; b++) {
                 if (!(word & (1u << b))) continue;
                 int j = start_symbol + 32 * w + b;
-                for (const short *rp = a.derives[j]; *rp >= 0; rp++)
+                for (const short *rp = derives[j]; *rp >= 0; rp++)
                     rrow[*rp / 32] |= 1u << (*rp % 32);
             }
         }

@@ -1,17 +1,17 @@
 // Item closure: the items of an LR(0) state from its kernel.  lr0 makes one
 // Closure per automaton and reads itemset .. itemsetend right after each
-// call; first_derives is built once from the grammar and its derivations.
+// call; first_derives is built once from the grammar and the derivations lr0
+// found (Automaton::derives).
 #ifndef TARN_CLOSURE_H
 #define TARN_CLOSURE_H
 
 #include <vector>
 
 #include "grammar.h"
-#include "lr0.h"
 
 struct Closure {
-    // Needs a.derives; builds first_derives.
-    Closure(const Grammar &g, const Automaton &a);
+    // derives[A] lists the rules of nonterminal A, ended by -1.
+    Closure(const Grammar &g, const std::vector<const short *> &derives);
 
     // Computes the closure of the n items of `nucleus` (ascending) into
     // itemset .. itemsetend, ascending.

@@ -54,6 +54,15 @@ struct LalrBuilder {
     const Automaton &a;
     Lookaheads &la;
 
+    // The tables the inner loops read, as plain pointers: each access through
+    // the values would cost a second load after every call.
+    const short *accessing_symbol;
+    const shifts *const *shift_table;
+    const short *goto_map = nullptr;
+    const short *from_state = nullptr;
+    const short *lookaheads = nullptr;
+    const short *LAruleno = nullptr;
+
     int maxrhs = 0;
     int ngotos = 0;
     std::vector<unsigned> F;  // row per goto: its follow set
@@ -62,7 +71,9 @@ struct LalrBuilder {
     std::vector<std::unique_ptr<shorts_block>> lookback_blocks;
     int cells_left = 0;
 
-    LalrBuilder(const Grammar &g_, const Automaton &a_, Lookaheads &la_) : g(g_), a(a_), la(la_) {}
+    LalrBuilder(const Grammar &g_, const Automaton &a_, Lookaheads &la_)
+        : g(g_), a(a_), la(la_), accessing_symbol(a_.accessing_symbol.data()),
+          shift_table(a_.shift_table.data()) {}
 
     shorts *new_cell();
     void set_maxrhs();
@@ -122,6 +133,8 @@ void LalrBuilder::initialize_LA() {
     la.LAruleno.assign(k, 0);
     lookback.assign(k, nullptr);
 
+    lookaheads = la.lookaheads.data();
+    LAruleno = la.LAruleno.data();
     short *np = la.LAruleno.data();
     for (int i = 0; i < nstates; i++) {
         const reductions *rp = a.reduction_table[i];
@@ -137,8 +150,7 @@ void LalrBuilder::initialize_LA() {
 void LalrBuilder::set_goto_map() {
     const int nsyms = g.nsyms, start_symbol = g.start_symbol;
     la.goto_map.assign(nsyms + 1, 0);
-    short *goto_map = la.goto_map.data();
-    const short *accessing_symbol = a.accessing_symbol.data();
+    short *map = la.goto_map.data();
 
     ngotos = 0;
     for (const shifts *sp = a.first_shift; sp != nullptr; sp = sp->next) {
@@ -147,7 +159,7 @@ void LalrBuilder::set_goto_map() {
             if (symbol < start_symbol) break;
             if (ngotos == 32767) fatal("too many gotos");
             ngotos++;
-            goto_map[symbol]++;
+            map[symbol]++;
         }
     }
 
@@ -156,10 +168,10 @@ void LalrBuilder::set_goto_map() {
     int k = 0;
     for (int i = start_symbol; i < nsyms; i++) {
         temp_map[i] = static_cast<short>(k);
-        k += goto_map[i];
+        k += map[i];
     }
-    for (int i = start_symbol; i < nsyms; i++) goto_map[i] = temp_map[i];
-    goto_map[nsyms] = static_cast<short>(ngotos);
+    for (int i = start_symbol; i < nsyms; i++) map[i] = temp_map[i];
+    map[nsyms] = static_cast<short>(ngotos);
     temp_map[nsyms] = static_cast<short>(ngotos);
 
     la.from_state.assign(ngotos, 0);
@@ -176,17 +188,19 @@ void LalrBuilder::set_goto_map() {
             la.to_state[k] = state2;
         }
     }
+    goto_map = la.goto_map.data();
+    from_state = la.from_state.data();
 }
 
 // The callers only ask for gotos that exist, so the search always ends on a
 // match before low passes high.
 int LalrBuilder::map_goto(int state, int symbol) const {
-    int low = la.goto_map[symbol];
-    int high = la.goto_map[symbol + 1];
+    int low = goto_map[symbol];
+    int high = goto_map[symbol + 1];
     for (;;) {
         TARN_ASSERT(low <= high);
         int middle = (low + high) / 2;
-        int s = la.from_state[middle];
+        int s = from_state[middle];
         if (s == state) return middle;
         if (s < state)
             low = middle + 1;
@@ -274,20 +288,20 @@ void LalrBuilder::initialize_F() {
     unsigned *rowp = F.data();
     for (int i = 0; i < ngotos; i++, rowp += tokensetsize) {
         int stateno = la.to_state[i];
-        const shifts *sp = a.shift_table[stateno];
+        const shifts *sp = shift_table[stateno];
         if (sp == nullptr) continue;
 
         int k = sp->nshifts;
         int j = 0;
         for (; j < k; j++) {
-            int symbol = a.accessing_symbol[sp->shift[j]];
+            int symbol = accessing_symbol[sp->shift[j]];
             if (symbol >= start_symbol) break;
             rowp[symbol / 32] |= 1u << (symbol % 32);
         }
 
         int nedges = 0;
         for (; j < k; j++) {
-            int symbol = a.accessing_symbol[sp->shift[j]];
+            int symbol = accessing_symbol[sp->shift[j]];
             if (a.nullable[symbol]) edge[nedges++] = static_cast<short>(map_goto(stateno, symbol));
         }
         if (nedges == 0) continue;
@@ -303,11 +317,11 @@ void LalrBuilder::initialize_F() {
 // ------------------------------------------------------------ includes and lookback
 
 void LalrBuilder::add_lookback_edge(int stateno, int ruleno, int gotono) {
-    int i = la.lookaheads[stateno];
-    int k = la.lookaheads[stateno + 1];
+    int i = lookaheads[stateno];
+    int k = lookaheads[stateno + 1];
     bool found = false;
     while (!found && i < k) {
-        if (la.LAruleno[i] == ruleno)
+        if (LAruleno[i] == ruleno)
             found = true;
         else
             i++;
@@ -347,14 +361,14 @@ static Relation transpose(const Relation &R_, int n) {
 // The target of `state` on `symbol`, which exists.  The targets are sorted
 // by accessing symbol, so a binary search finds it.
 int LalrBuilder::transition(int state, int symbol) const {
-    const shifts *sp = a.shift_table[state];
+    const shifts *sp = shift_table[state];
     TARN_ASSERT(sp != nullptr);
     int low = 0;
     int high = sp->nshifts - 1;
     for (;;) {
         TARN_ASSERT(low <= high);
         int middle = (low + high) / 2;
-        int s = a.accessing_symbol[sp->shift[middle]];
+        int s = accessing_symbol[sp->shift[middle]];
         if (s == symbol) return sp->shift[middle];
         if (s < symbol)
             low = middle + 1;
@@ -365,6 +379,9 @@ int LalrBuilder::transition(int state, int symbol) const {
 
 void LalrBuilder::build_relations() {
     const short *ritem = g.ritem.data();
+    const short *rrhs = g.rrhs.data();
+    const char *nullable = a.nullable.data();
+    const short *to_state = la.to_state.data();
     const int start_symbol = g.start_symbol;
     Relation direct(ngotos);
     // One goto can record at most one goto per (rule, position) of its
@@ -374,15 +391,15 @@ void LalrBuilder::build_relations() {
 
     for (int i = 0; i < ngotos; i++) {
         int nedges = 0;
-        int state1 = la.from_state[i];
-        int symbol1 = a.accessing_symbol[la.to_state[i]];
+        int state1 = from_state[i];
+        int symbol1 = accessing_symbol[to_state[i]];
 
         for (const short *rulep = a.derives[symbol1]; *rulep >= 0; rulep++) {
             int length = 1;
             states[0] = static_cast<short>(state1);
             int stateno = state1;
 
-            const short *rp = ritem + g.rrhs[*rulep];
+            const short *rp = ritem + rrhs[*rulep];
             for (; *rp >= 0; rp++) {
                 int symbol2 = *rp;
                 stateno = transition(stateno, symbol2);
@@ -395,13 +412,13 @@ void LalrBuilder::build_relations() {
             bool go_on = true;
             while (go_on) {
                 go_on = false;
-                if (rp == ritem + g.rrhs[*rulep]) break;
+                if (rp == ritem + rrhs[*rulep]) break;
                 rp--;
                 int symbol2 = *rp;
                 if (symbol2 < start_symbol) break;
                 --length;
                 edge[nedges++] = static_cast<short>(map_goto(states[length], symbol2));
-                if (a.nullable[symbol2] && length > 0) go_on = true;
+                if (nullable[symbol2] && length > 0) go_on = true;
             }
         }
 

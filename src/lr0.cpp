@@ -131,7 +131,7 @@ struct StateBuilder {
     // wide state are sorted through it.
     std::vector<unsigned long long> symbol_bits;
 
-    StateBuilder(const Grammar &g_, Automaton &a_) : g(g_), a(a_), closure(g_, a_) {}
+    StateBuilder(const Grammar &g_, Automaton &a_) : g(g_), a(a_), closure(g_, a_.derives) {}
 
     void allocate_itemsets();
     void allocate_storage();
@@ -203,20 +203,23 @@ void StateBuilder::initialize_states() {
 void StateBuilder::new_itemsets() {
     // Only the symbols of the previous state can have a kernel end set;
     // clearing those keeps the cost per state independent of nsyms.
-    for (int i = 0; i < nshifts; i++) kernel_end[shift_symbol[i]] = nullptr;
+    short **ends = kernel_end.data();
+    short *symbols = shift_symbol.data();
+    for (int i = 0; i < nshifts; i++) ends[symbols[i]] = nullptr;
 
+    const short *ritem = g.ritem.data();
     int shiftcount = 0;
     for (const short *isp = closure.itemset.data(); isp < closure.itemsetend; isp++) {
         int i = *isp;
-        int symbol = g.ritem[i];
+        int symbol = ritem[i];
         if (symbol <= 0) continue;
-        short *ksp = kernel_end[symbol];
+        short *ksp = ends[symbol];
         if (ksp == nullptr) {
-            shift_symbol[shiftcount++] = static_cast<short>(symbol);
+            symbols[shiftcount++] = static_cast<short>(symbol);
             ksp = kernel_base[symbol];
         }
         *ksp++ = static_cast<short>(i + 1);
-        kernel_end[symbol] = ksp;
+        ends[symbol] = ksp;
     }
     nshifts = shiftcount;
 }
@@ -315,10 +318,12 @@ void StateBuilder::save_shifts() {
 }
 
 void StateBuilder::save_reductions() {
+    const short *ritem = g.ritem.data();
+    short *rules = redset.data();
     int count = 0;
     for (const short *isp = closure.itemset.data(); isp < closure.itemsetend; isp++) {
-        int item = g.ritem[*isp];
-        if (item < 0) redset[count++] = static_cast<short>(-item);
+        int item = ritem[*isp];
+        if (item < 0) rules[count++] = static_cast<short>(-item);
     }
     if (count == 0) return;
 

@@ -2,6 +2,7 @@
 // precedence and associativity, the never-reduced and conflict summaries, and
 // the default reduction of each state.
 #include <cstdio>
+#include <cstdlib>
 
 #include "mkpar.h"
 #include "error.h"
@@ -21,7 +22,11 @@ struct ActionBuilder {
     // is taken before the lookahead is examined, so the parser would reduce
     // on the token instead of reporting it as an error.
     std::vector<char> nonassoc_removed;
+    // The free records of the newest block.
+    action *next_record = nullptr;
+    int actions_left = 0;
 
+    void new_block();
     action *new_action(int symbol, int number, int code);
     action *get_shifts(int stateno);
     action *add_reduce(action *actions, int ruleno, int symbol);
@@ -37,12 +42,18 @@ struct ActionBuilder {
 
 }  // namespace
 
-action *ActionBuilder::new_action(int symbol, int number, int code) {
-    if (out.actions_left == 0) {
-        out.blocks.push_back(std::make_unique<action_block>());
-        out.actions_left = 1024;
-    }
-    action *p = &out.blocks.back()->records[1024 - out.actions_left--];
+void free_block::operator()(action_block *b) const { free(b); }
+
+void ActionBuilder::new_block() {
+    out.blocks.emplace_back(static_cast<action_block *>(allocate(sizeof(action_block))));
+    next_record = out.blocks.back()->records;
+    actions_left = 1024;
+}
+
+inline action *ActionBuilder::new_action(int symbol, int number, int code) {
+    if (actions_left == 0) new_block();
+    action *p = next_record++;
+    actions_left--;
     p->symbol = static_cast<short>(symbol);
     p->number = static_cast<short>(number);
     p->action_code = static_cast<char>(code);
@@ -260,7 +271,7 @@ void ActionBuilder::run() {
 
 Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la) {
     Actions actions;
-    ActionBuilder builder{g, a, la, actions, {}};
+    ActionBuilder builder{g, a, la, actions, {}, nullptr, 0};
     builder.run();
     return actions;
 }

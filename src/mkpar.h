@@ -30,9 +30,13 @@ int prec_of(const Grammar &g, const action *a);
 int assoc_of(const Grammar &g, const action *a);
 
 // Action records come in blocks of zero-filled records, one allocation per
-// block instead of one per action.
+// block instead of one per action.  A block comes from the zero-filled
+// allocator, which gets fresh pages already cleared.
 struct action_block {
     action records[1024];
+};
+struct free_block {
+    void operator()(action_block *b) const;
 };
 
 struct Actions {
@@ -48,8 +52,7 @@ struct Actions {
     std::vector<short> defred;  // by state: the default reduction, 0 for none
 
     // The records the lists are made of.
-    std::vector<std::unique_ptr<action_block>> blocks;
-    int actions_left = 0;
+    std::vector<std::unique_ptr<action_block, free_block>> blocks;
 };
 
 // Also prints the never-reduced and conflict summary lines.

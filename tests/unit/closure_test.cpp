@@ -110,7 +110,7 @@ TEST_P(ItemClosure, MergedAndAscending) {
     ::Grammar packed = install(g);
     ::Automaton a;
     set_derives(packed, a);
-    Closure items(packed, a);
+    Closure items(packed, a.derives);
     items.closure(nucleus.data(), static_cast<int>(nucleus.size()));
     std::string got;
     for (const short *p = items.itemset.data(); p < items.itemsetend; p++)
@@ -194,7 +194,7 @@ TEST(FirstDerives, RowsAtWordBoundaries) {
             ::Grammar packed = install(g);
             ::Automaton a;
             set_derives(packed, a);
-            Closure items(packed, a);
+            Closure items(packed, a.derives);
             ASSERT_EQ(items.first_derives.size(), expect.size());
             std::ostringstream got;
             for (unsigned w : items.first_derives) got << w << ' ';
