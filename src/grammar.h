@@ -85,9 +85,12 @@ struct Grammar {
     std::vector<destructor_group> destructor_groups;
 
     // The trailing section.  When the grammar has a second "%%", the rest of
-    // that line (with its newline) and the line's number; the grammar stream
-    // then stands at the start of the next line, where the code generator
-    // goes on copying.
+    // that line after the mark, up to and including its newline (just "\n"
+    // when the mark ends the line; a last line without a newline gets one;
+    // any bytes, NUL included), and the line's number; the grammar stream
+    // then stands at the start of the next line (or at the end of the input),
+    // where the code generator goes on copying.  has_trailer is false when
+    // the input ends in the rules section.
     bool has_trailer = false;
     int trailer_lineno = 0;
     std::string trailer_line;

@@ -68,13 +68,15 @@ public:
     // The rules section (reader_rules.cpp), up to the second "%%" or the end
     // of the input.
     void read_grammar();
-    // The rest of the line of the second "%%", for the code generator.
+    // The rest of the line of the second "%%", for the code generator
+    // (reader_pack.cpp).
     void keep_trailer();
-    // The symbols of every %destructor (reader_runtime.cpp).
+    // The symbols of every %destructor, once every symbol has been seen
+    // (reader_runtime.cpp).
     void resolve_destructors();
     // The packing (reader_pack.cpp): the name pool, the undefined symbols,
-    // the symbol numbers and values, the destructors by packed number, the
-    // rules.
+    // the symbol numbers and values, the rules; and the destructors by
+    // packed symbol number (reader_runtime.cpp).
     void pack_names();
     void check_symbols();
     void pack_symbols();
