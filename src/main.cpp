@@ -10,14 +10,11 @@
 #include "reader.h"
 #include "settings.h"
 #include "skeleton.h"
+#include "tables.h"
 #include "verbose.h"
 
-static void run() {
-    open_files();
-    CodeWriter code{code_file, output_file};
-    write_section(code, banner);
-
-    const Grammar grammar = reader(code);
+// Everything after the reading, from the grammar the reader returned.
+static void generate(CodeWriter &code, const Grammar &grammar) {
     print_grammar(grammar);
     const Automaton automaton = lr0(grammar);
     const Lookaheads lookaheads = lalr(grammar, automaton);
@@ -27,6 +24,13 @@ static void run() {
 
     const Tables tables = pack_tables(grammar, automaton, lookaheads, actions);
     output(code, grammar, actions, tables);
+}
+
+static void run() {
+    open_files();
+    CodeWriter code{code_file, output_file};
+    write_section(code, banner);
+    generate(code, reader(code));
     check_output_files();
 }
 

@@ -12,9 +12,6 @@
 #include "settings.h"
 #include "skeleton.h"
 
-// The directive that points the compiler at a line of a file.
-constexpr char output_line_format[] = "#line %d \"%s\"\n";
-
 // output_file shares code_file's line count only when they are one stream.
 inline void count_output_lines(CodeWriter &code, int n) {
     if (!rflag) code.outline += n;
@@ -35,11 +32,11 @@ inline void code_line(CodeWriter &code, const char *text) {
 // own newline is counted before the number is formatted.
 inline void return_directive(CodeWriter &code) {
     ++code.outline;
-    fprintf(code.code_file, output_line_format, code.outline + 1, code_file_name);
+    fprintf(code.code_file, line_format, code.outline + 1, code_file_name);
 }
 
 inline void source_directive(CodeWriter &code, int source_line) {
-    fprintf(code.code_file, output_line_format, source_line, input_file_name);
+    fprintf(code.code_file, line_format, source_line, input_file_name);
     ++code.outline;
 }
 

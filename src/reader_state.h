@@ -19,9 +19,6 @@
 #include "skeleton.h"
 #include "symtab.h"
 
-// The directive that points the generated code back at the grammar file.
-constexpr char line_format[] = "#line %d \"%s\"\n";
-
 // A $$, $<tag>$ or @$ in destructor code, at an offset of the code's text
 // where its translation goes.
 struct code_ref {

@@ -17,6 +17,10 @@ struct CodeWriter {
     int outline = 0;              // lines written to code_file so far
 };
 
+// The directive that points the compiler at a line of a file: of the grammar
+// from the copied text and actions, of the code file after them.
+constexpr char line_format[] = "#line %d \"%s\"\n";
+
 extern const char *const banner[];
 extern const char *const tables[];
 extern const char *const header[];
