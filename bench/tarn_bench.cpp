@@ -340,17 +340,22 @@ void timed_run() {
     const Grammar grammar = reader(code);
     print_grammar(grammar);
     mark(0);
-    const Automaton automaton = lr0(grammar);
-    mark(1);
-    const Lookaheads lookaheads = lalr(grammar, automaton);
-    mark(2);
-    r.ngotos = lookaheads.goto_map.empty() ? 0 : lookaheads.goto_map[grammar.nsyms];
-    const Actions actions = make_parser(grammar, automaton, lookaheads);
-    mark(3);
-    verbose(grammar, automaton, lookaheads, actions);
-    mark(4);
+    // As in tarn's run, the states end before the tables are packed.
+    Lookaheads lookaheads;
+    Actions actions;
+    {
+        const Automaton automaton = lr0(grammar);
+        mark(1);
+        lookaheads = lalr(grammar, automaton);
+        mark(2);
+        r.ngotos = lookaheads.goto_map.empty() ? 0 : lookaheads.goto_map[grammar.nsyms];
+        actions = make_parser(grammar, automaton, lookaheads);
+        mark(3);
+        verbose(grammar, automaton, lookaheads, actions);
+        mark(4);
+    }
     check_expected_conflicts(grammar, actions);
-    const Tables tables = pack_tables(grammar, automaton, lookaheads, actions);
+    const Tables tables = pack_tables(grammar, lookaheads, actions);
     output(code, grammar, actions, tables);
     check_output_files();
     mark(5);
@@ -358,7 +363,7 @@ void timed_run() {
     r.nsyms = grammar.nsyms;
     r.ntokens = grammar.ntokens;
     r.nitems = grammar.nitems;
-    r.nstates = automaton.nstates;
+    r.nstates = static_cast<long>(actions.parser.size());
     r.table = tables.high;
 }
 

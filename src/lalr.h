@@ -1,7 +1,7 @@
 // The LALR(1) lookaheads: the goto tables and the lookahead set of every
 // reduction of every state.  lalr makes them from the grammar and the LR(0)
-// automaton; mkpar, verbose, output, explain and graph take them by const
-// reference.
+// automaton; mkpar, verbose, the table packer (the gotos), explain and graph
+// take them by const reference.
 #ifndef TARN_LALR_H
 #define TARN_LALR_H
 

@@ -16,13 +16,19 @@
 // Everything after the reading, from the grammar the reader returned.
 static void generate(CodeWriter &code, const Grammar &grammar) {
     print_grammar(grammar);
-    const Automaton automaton = lr0(grammar);
-    const Lookaheads lookaheads = lalr(grammar, automaton);
-    const Actions actions = make_parser(grammar, automaton, lookaheads);
-    verbose(grammar, automaton, lookaheads, actions);
+    Lookaheads lookaheads;
+    Actions actions;
+    {
+        // The states end here: nothing after the action lists reads them, and
+        // the table packer's vectors take their memory.
+        const Automaton automaton = lr0(grammar);
+        lookaheads = lalr(grammar, automaton);
+        actions = make_parser(grammar, automaton, lookaheads);
+        verbose(grammar, automaton, lookaheads, actions);
+    }
     check_expected_conflicts(grammar, actions);
 
-    const Tables tables = pack_tables(grammar, automaton, lookaheads, actions);
+    const Tables tables = pack_tables(grammar, lookaheads, actions);
     output(code, grammar, actions, tables);
 }
 

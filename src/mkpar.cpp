@@ -259,6 +259,7 @@ void ActionBuilder::run() {
     nonassoc_removed.assign(nstates, 0);
     out.rules_used.assign(g.nrules, 0);
     out.defred.assign(nstates, 0);
+    out.accessing_symbol = a.accessing_symbol;
     for (int i = 0; i < nstates; i++) {
         out.parser[i] = add_reductions(i, get_shifts(i));
         remove_conflicts(i);

@@ -50,6 +50,10 @@ struct Actions {
     std::vector<short> rules_used;  // by rule: reduced in some state
     short nunused = 0;
     std::vector<short> defred;  // by state: the default reduction, 0 for none
+    // By state: the symbol that enters it, as the automaton has it.  The
+    // table packer reads it for the destructor runtime, so that nothing after
+    // the action lists needs the automaton.
+    std::vector<short> accessing_symbol;
 
     // The records the lists are made of.
     std::vector<std::unique_ptr<action_block, free_block>> blocks;

@@ -422,23 +422,24 @@ int symbol_code(const Grammar &g, int symbol, int max_token) {
 
 // A nonterminal's code lies above the highest token code, so with token codes
 // near 32767 it needs more than 16 bits.
-static std::vector<int> state_symbols(const Grammar &g, const Automaton &a) {
+static std::vector<int> state_symbols(const Grammar &g, const Actions &actions) {
     std::vector<int> codes;
     if (g.destructor_groups.empty()) return codes;
     const int max = max_token_value(g);
-    codes.resize(static_cast<size_t>(a.nstates));
-    for (int i = 0; i < a.nstates; ++i) codes[i] = symbol_code(g, a.accessing_symbol[i], max);
+    const int nstates = static_cast<int>(actions.accessing_symbol.size());
+    codes.resize(static_cast<size_t>(nstates));
+    for (int i = 0; i < nstates; ++i) codes[i] = symbol_code(g, actions.accessing_symbol[i], max);
     return codes;
 }
 
-Tables pack_tables(const Grammar &g, const Automaton &a, const Lookaheads &la,
-                   const Actions &actions) {
+Tables pack_tables(const Grammar &g, const Lookaheads &la, const Actions &actions) {
     Tables out;
-    TablePacker p(a.nstates, g.nvars);
+    const int nstates = static_cast<int>(actions.parser.size());
+    TablePacker p(nstates, g.nvars);
 
     step("token_actions");
     p.token_actions(g, actions);
-    out.state_symbols = state_symbols(g, a);
+    out.state_symbols = state_symbols(g, actions);
     step("goto_actions");
     p.goto_actions(g, la);
     step("sort_actions");
@@ -447,7 +448,7 @@ Tables pack_tables(const Grammar &g, const Automaton &a, const Lookaheads &la,
     p.pack_table();
     step(nullptr);
 
-    out.nstates = a.nstates;
+    out.nstates = nstates;
     out.dgoto = std::move(p.dgoto);
     out.base = std::move(p.base);
     out.table = std::move(p.table);
@@ -456,8 +457,8 @@ Tables pack_tables(const Grammar &g, const Automaton &a, const Lookaheads &la,
     out.lowzero = p.lowzero;
     out.high = p.high;
     const int *base = out.base.data();
-    out.packed_types[0].type = base_type(base, a.nstates, out.maxtable);
-    out.packed_types[1].type = base_type(base + a.nstates, a.nstates, out.maxtable);
-    out.packed_types[2].type = base_type(base + 2 * a.nstates, g.nvars - 1, out.maxtable);
+    out.packed_types[0].type = base_type(base, nstates, out.maxtable);
+    out.packed_types[1].type = base_type(base + nstates, nstates, out.maxtable);
+    out.packed_types[2].type = base_type(base + 2 * nstates, g.nvars - 1, out.maxtable);
     return out;
 }

@@ -10,7 +10,6 @@
 
 #include "grammar.h"
 #include "lalr.h"
-#include "lr0.h"
 #include "mkpar.h"
 
 // A packed table's name and the element type ("short" or "int") it is
@@ -51,8 +50,9 @@ struct Tables {
     const char *type_of(const char *name) const;
 };
 
-Tables pack_tables(const Grammar &g, const Automaton &a, const Lookaheads &la,
-                   const Actions &actions);
+// Reads the action lists (with the symbol that enters each state) and the
+// gotos; the automaton itself may be gone by then.
+Tables pack_tables(const Grammar &g, const Lookaheads &la, const Actions &actions);
 
 // The symbol codes of the destructor dispatch: a token by its token code, a
 // nonterminal by YYMAXTOKEN + 1 + its value, so that the lookahead's code and

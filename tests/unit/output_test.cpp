@@ -381,7 +381,7 @@ TEST(StateSymbols, TokensByCodeNonterminalsAboveTheHighestToken) {
         Tables t;
         Captured c = capture([&] {
             actions = make_parser(g, a, la);
-            t = pack_tables(g, a, la, actions);
+            t = pack_tables(g, la, actions);
         });
         ASSERT_EQ(c.status, 0) << c.err;
         EXPECT_EQ(t.nstates, a.nstates);

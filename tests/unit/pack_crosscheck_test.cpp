@@ -496,7 +496,7 @@ std::string crosscheck_grammar(const std::string &grammar) {
         if (std::vector<int>(p.dgoto.begin(), p.dgoto.end()) != slow_dgoto) diff += "dgoto differs\n";
         if (tool_slots_text(p) != slots_text(slow)) diff += "vectors differ\n";
         got = tool_pack(p);
-        tables = pack_tables(g, a, la, run->actions);
+        tables = pack_tables(g, la, run->actions);
     });
     if (c.ended) return "packing ended with " + std::to_string(c.status) + ": " + c.err;
     if (text(got) != text(want)) diff += "packed tables differ\n";

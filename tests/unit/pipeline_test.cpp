@@ -221,7 +221,7 @@ struct GrammarRun {
             check_expected_conflicts(g, act);
         });
     }
-    void pack() { phase([&] { tables = pack_tables(g, a, la, act); }); }
+    void pack() { phase([&] { tables = pack_tables(g, la, act); }); }
 
     std::string values() const {
         return describe(g) + describe(g, a, la) + describe(a, act) + describe(tables) +
