@@ -188,9 +188,13 @@ bool find_joint_paths(const StateItems &sg, int32_t a, int32_t b, int t, size_t 
             for (uint64_t k = pk; k != UINT64_MAX; k = parent[k]) chain.push_back(pair_of(k));
             pa.clear();
             pb.clear();
-            for (const Pair &c : chain) {
-                if (pa.empty() || pa.back() != c.a) pa.push_back(c.a);
-                if (pb.empty() || pb.back() != c.b) pb.push_back(c.b);
+            // A side moved where its item or its flag changed: a recursive
+            // item that settles the token steps to itself, and that step
+            // stays in the path.
+            for (size_t i = 0; i < chain.size(); i++) {
+                const Pair &c = chain[i];
+                if (i == 0 || c.a != chain[i - 1].a || c.oa != chain[i - 1].oa) pa.push_back(c.a);
+                if (i == 0 || c.b != chain[i - 1].b || c.ob != chain[i - 1].ob) pb.push_back(c.b);
             }
             return true;
         }

@@ -319,6 +319,35 @@ TEST(ExplainDriver, HonoursExpect) {
     }
 }
 
+// The reduce/reduce conflict on A needs the joint path search, and the
+// reduction by rule 2 gets A only from one more step of the left-recursive
+// l : l x, which leaves the item where it was.  Dropping that step left a
+// derivation in which A cannot follow, and the run aborted.
+TEST(ExplainDriver, LeftRecursionThatBringsTheTokenStaysInTheDerivation) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y",
+               "%token A\n%%\n"
+               "s : l | x ;\n"
+               "l : l x ;\n"
+               "x : l s | A ;\n");
+    RunResult r = run_explain_in(dir.path(), {"-n", "1000", "gram.y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string block =
+        "gram.y:4: state 6: reduce/reduce conflict on A (reduce 2, reduce 3)\n"
+        "  verdict: not shown ambiguous (step limit of 1000 reached)\n"
+        "  reduce 2 example: l l x . A\n"
+        "  reduce 3 example: l l x . A\n"
+        "  reduce 2: s ::=[ l ::=[ l ::=[ l x ::=[ l s ::=[ x . ] ] ] x ::=[ A ] ] ]\n"
+        "  reduce 3: s ::=[ l ::=[ l x ::=[ l ::=[ l x . ] s ::=[ x ::=[ A ] ] ] ] ]\n"
+        "  chosen:  reduce 2 (the rule listed first wins)\n"
+        "\n";
+    EXPECT_NE(r.out.find(block), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("summary: 3 conflicts: 0 ambiguous, 0 LALR merge, 3 not shown ambiguous\n"),
+              std::string::npos)
+        << r.out;
+}
+
 // An interrupt in the middle of a long search ends the run as it ends tarn:
 // status 1, the work files gone, no file written but the picture, which was
 // complete before the search began.
