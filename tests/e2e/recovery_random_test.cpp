@@ -22,7 +22,8 @@ using namespace tarn_test;
 
 namespace {
 
-const int grammar_count = 320;
+const int grammar_count = 200;
+const int input_count = 10;  // the first one empty
 const int program_count = 4;
 const char *const token_names = "ABCDE";
 const int token_count = 5;
@@ -211,7 +212,7 @@ TEST(RandomRecovery, EndsAndFreesEveryValueOnce) {
         Rng rng{1000 + static_cast<uint64_t>(k)};
         RandomGrammar g = make_grammar(rng);
         g.inputs.push_back("");
-        for (int i = 0; i < 6; ++i) g.inputs.push_back(make_input(g, rng));
+        for (int i = 1; i < input_count; ++i) g.inputs.push_back(make_input(g, rng));
         destructor.push_back(g.destructor);
         const std::string stem = "g" + std::to_string(k);
         const std::string text = grammar_text(g, rng, k);
@@ -263,7 +264,7 @@ TEST(RandomRecovery, EndsAndFreesEveryValueOnce) {
                              << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
         EXPECT_EQ(trace_fault(out), "") << "program " << p;
     }
-    EXPECT_EQ(runs, grammar_count * 7);
+    EXPECT_EQ(runs, grammar_count * input_count);
 }
 
 }  // namespace
