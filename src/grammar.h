@@ -83,6 +83,9 @@ struct Grammar {
     // or %param declarations, as indices into parse_params.
     std::vector<int> lex_params;
     std::vector<destructor_group> destructor_groups;
+    // Whether an action or a %{ %} block names YYERROR outside comments and
+    // strings: only then does the parser carry the lines of that path.
+    bool error_macro_used = false;
 
     // The trailing section.  When the grammar has a second "%%", the rest of
     // that line after the mark, up to and including its newline (just "\n"

@@ -137,6 +137,15 @@ void GrammarReader::copy_text() {
     if (!lflag) fprintf(text_file, line_format, lineno, input_file_name);
     for (;;) {
         int c = uc(*cptr++);
+        if (is_letter(c) || c == '_') {
+            // A whole word, so that YYERROR is found in a macro's body too.
+            const char *word = cptr - 1;
+            while (is_letter(uc(*cptr)) || is_digit(uc(*cptr)) || *cptr == '_') ++cptr;
+            if (names_error_macro(word, cptr)) g.error_macro_used = true;
+            fwrite(word, 1, static_cast<size_t>(cptr - word), text_file);
+            need_newline = true;
+            continue;
+        }
         switch (c) {
         case '\n':
             putc('\n', text_file);

@@ -249,10 +249,12 @@ void GrammarReader::copy_action() {
             }
         }
         if (is_letter(c) || c == '_' || c == '$') {
+            const char *word = cptr;
             do {
                 putc(c, action_file);
                 c = uc(*++cptr);
             } while (is_letter(c) || is_digit(c) || c == '_' || c == '$');
+            if (names_error_macro(word, cptr)) g.error_macro_used = true;
             continue;
         }
         putc(c, action_file);

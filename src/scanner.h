@@ -8,6 +8,7 @@
 #define TARN_SCANNER_H
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -45,6 +46,10 @@ static inline bool is_ident(int c) { return is_letter(c) || is_digit(c) || c == 
 static inline bool begins_name(int c) { return is_letter(c) || c == '_' || c == '.' || c == '$'; }
 static inline bool is_printable(int c) { return c >= 32 && c <= 126; }
 static inline int to_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+// Whether the word [begin, end) of copied code is the action macro YYERROR.
+static inline bool names_error_macro(const char *begin, const char *end) {
+    return end - begin == 7 && std::memcmp(begin, "YYERROR", 7) == 0;
+}
 
 // note [growth]: buffers grow by their fixed step while small and by their
 // own size once larger, so that a very long line, literal or rule costs

@@ -73,9 +73,15 @@ const char *const body[] = {
     R"~(@DL #define YYREJECT YYABORT)~",
     R"~(@DL #define YYACCEPT \)~",
     R"~(@DL     do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; yydiscard(); goto yyaccept; } while (0))~",
-    R"~(@d #define YYERROR goto yyerrlab)~",
-    R"~(@Dl #define YYERROR do { yyssp -= yym; yyvsp -= yym; goto yyerrlab; } while (0))~",
-    R"~(@DL #define YYERROR do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyerrlab; } while (0))~",
+    R"~(@dy #define YYERROR goto yyerrlab)~",
+    R"~(@Dly #define YYERROR do { yyssp -= yym; yyvsp -= yym; goto yyerrlab; } while (0))~",
+    R"~(@DLy #define YYERROR do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyerrlab; } while (0))~",
+    // The right side's values belong to the action, destructors or not:
+    // recovery starts in the state below the rule, as for a syntax error
+    // met there, and never reduces by the rule again over popped slots.
+    R"~(@Yl #define YYERROR do { yyssp -= yym; yyvsp -= yym; yystate = *yyssp; goto yyerrlab; } while (0))~",
+    R"~(@YL #define YYERROR \)~",
+    R"~(@YL     do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; yystate = *yyssp; goto yyerrlab; } while (0))~",
     R"~(@p Parser::Parser())~",
     R"~(@P Parser::Parser($(PARAMS)) : $(INITS))~",
     R"~( {)~",
@@ -200,6 +206,24 @@ const char *const body[] = {
     R"~(    })~",
     R"~(    else)~",
     R"~(    {)~",
+    // Only YYERROR comes here with no lookahead: one is read to be
+    // discarded, so that an action that fails again and again still
+    // consumes the input, and the trace never names a token not read.
+    R"~(@Y         if (yychar < 0))~",
+    R"~(@Y         {)~",
+    R"~(@Yx             if ((yychar = yylex()) < 0) yychar = 0;)~",
+    R"~(@YX             if ((yychar = yylex($(LEX))) < 0) yychar = 0;)~",
+    R"~(@Y #if YYDEBUG)~",
+    R"~(@Y             if (yydebug))~",
+    R"~(@Y             {)~",
+    R"~(@Y                 yys = 0;)~",
+    R"~(@Y                 if (yychar <= YYMAXTOKEN) yys = yyname[yychar];)~",
+    R"~(@Y                 if (!yys) yys = "illegal-symbol";)~",
+    R"~(@Y                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@Y                         YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@Y             })~",
+    R"~(@Y #endif)~",
+    R"~(@Y         })~",
     R"~(        if (yychar == 0) goto yyabort;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
@@ -337,9 +361,10 @@ const char *const location_defaults[] = {
 // runtime a grammar opts into.  The letters up to the first blank say when
 // it is written, all of them must hold: L with %locations, D with at least
 // one destructor, P with parse parameters, X with lex parameters, E when
-// yyerror takes more than the message (locations or parse parameters); the
-// lower-case letter means the opposite.  A plain grammar thus gets exactly
-// the unmarked lines and the lower-case ones.  In a marked line $(LEX),
+// yyerror takes more than the message (locations or parse parameters), Y
+// when an action or a %{ %} block names YYERROR; the lower-case letter means
+// the opposite.  A plain grammar thus gets exactly the unmarked lines and
+// the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
 // its member initialisers.
@@ -357,6 +382,8 @@ static bool holds(const Grammar &g, char letter) {
     case 'x': return g.lex_params.empty();
     case 'E': return locations || params;
     case 'e': return !locations && !params;
+    case 'Y': return g.error_macro_used;
+    case 'y': return !g.error_macro_used;
     default: TARN_ASSERT(!"unknown skeleton condition");
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,50 @@ inline void expect_silent_builds(const TempDir &dir, const std::vector<std::stri
         EXPECT_EQ(read_file(dir / (n + ".status")), "0\n") << commands[i];
         EXPECT_EQ(read_file(dir / (n + ".log")), "") << commands[i];
     }
+}
+
+// The address sanitizer (with its leak checker) and the undefined-behaviour
+// sanitizer, or nothing when the compiler cannot build and run with them.
+inline const std::string &sanitizers(const std::string &cxx) {
+    static std::map<std::string, std::string> cache;
+    auto found = cache.find(cxx);
+    if (found != cache.end()) return found->second;
+    const std::string flags =
+        "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer";
+    TempDir dir;
+    write_file(dir / "probe.cpp", "int main() { return 0; }\n");
+    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + cxx + " " + flags +
+                           " -o probe probe.cpp && ASAN_OPTIONS=detect_leaks=1 ./probe");
+    return cache[cxx] = status == 0 ? flags : std::string();
+}
+
+// What is wrong with a parser's trace (YYDEBUG=1), or "": error recovery
+// discards only the token read last, once, and a run that reads the end of
+// its input reads nothing after it.
+inline std::string trace_fault(const std::string &out) {
+    std::istringstream lines(out);
+    std::string line;
+    const std::string read_mark = ", reading ", discard_mark = "discards token ";
+    long read = -1;
+    bool discarded = false, ended = false;
+    for (int n = 1; std::getline(lines, line); ++n) {
+        size_t at;
+        if (line.rfind("result ", 0) == 0) {
+            read = -1;
+            discarded = ended = false;
+        } else if ((at = line.find(read_mark)) != std::string::npos) {
+            if (ended) return "line " + std::to_string(n) + ": read after the end: " + line;
+            read = std::stol(line.substr(at + read_mark.size()));
+            discarded = false;
+            ended = read == 0;
+        } else if ((at = line.find(discard_mark)) != std::string::npos) {
+            const long token = std::stol(line.substr(at + discard_mark.size()));
+            if (token != read || discarded)
+                return "line " + std::to_string(n) + ": discards a token not read: " + line;
+            discarded = true;
+        }
+    }
+    return "";
 }
 
 }  // namespace tarn_test

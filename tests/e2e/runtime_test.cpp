@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,21 +22,6 @@ using namespace tarn_test;
 namespace {
 
 const std::string runtime_dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
-
-// The address sanitizer (with its leak checker) and the undefined-behaviour
-// sanitizer, or nothing when the compiler cannot build and run with them.
-const std::string &sanitizers(const std::string &cxx) {
-    static std::map<std::string, std::string> cache;
-    auto found = cache.find(cxx);
-    if (found != cache.end()) return found->second;
-    const std::string flags =
-        "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer";
-    TempDir dir;
-    write_file(dir / "probe.cpp", "int main() { return 0; }\n");
-    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + cxx + " " + flags +
-                           " -o probe probe.cpp && ASAN_OPTIONS=detect_leaks=1 ./probe");
-    return cache[cxx] = status == 0 ? flags : std::string();
-}
 
 void copy_in(const TempDir &dir, const std::string &name) {
     write_file(dir / name, read_file(runtime_dir + "/" + name));
@@ -454,6 +440,108 @@ TEST_P(InterpreterBuild, ReportsByLineAndColumnWithoutLeaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compilers, InterpreterBuild, ::testing::ValuesIn(distinct_compilers()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             return compiler_label(info.param);
+                         });
+
+// ---------------------------------------------------------------------------
+// Actions that fail every time they run (the values in runtime/ledger.h):
+// after YYERROR the parser goes on below the rule as after a syntax error
+// there, never runs the action again on the values it freed, and ends,
+// reading a token before it discards one.  Without a destructor the tokens
+// that recovery discards are left to the program, but none is dropped twice.
+
+std::string ledger_grammar(const std::string &rules, bool destructor) {
+    return "%{\n#include \"ledger.h\"\nstatic int yylex();\n"
+           "static void yyerror(const char *message) { ledger_error(message); }\n%}\n"
+           "%union { Obj *p; }\n%token <p> A C\n" +
+           std::string(destructor ? "%destructor { drop($$); } <p>\n" : "") + "%%\n" + rules +
+           "%%\nstatic int yylex() { return ledger_lex(\"AC\", A); }\n"
+           "int main() { return ledger_main<yyParser>(); }\n";
+}
+
+struct FailingCase {
+    const char *input;
+    const char *with_destructor;
+    const char *without_destructor;
+};
+
+struct FailingGrammar {
+    const char *name;
+    const char *rules;
+    std::vector<FailingCase> cases;
+};
+
+const std::vector<FailingGrammar> failing_grammars = {
+    // Recovery shifts error, the rule frees A and fails: below it state 0
+    // has no lookahead to discard but C, then the end.
+    {"frees_then_fails",
+     "x : A error { drop($1); YYERROR; } ;\n",
+     {
+         {"A C", "error: syntax error\nresult 1, made 2, left 0, twice 0, stale 0\n",
+          "error: syntax error\nresult 1, made 2, left 1, twice 0, stale 0\n"},
+         {"A", "error: syntax error\nresult 1, made 1, left 0, twice 0, stale 0\n",
+          "error: syntax error\nresult 1, made 1, left 0, twice 0, stale 0\n"},
+         // The second A is shifted after two Cs are discarded; the end of
+         // the input is then an error within recovery, not reported.
+         {"A C C A", "error: syntax error\nresult 1, made 4, left 0, twice 0, stale 0\n",
+          "error: syntax error\nresult 1, made 4, left 2, twice 0, stale 0\n"},
+         {"", "error: syntax error\nresult 1, made 0, left 0, twice 0, stale 0\n",
+          "error: syntax error\nresult 1, made 0, left 0, twice 0, stale 0\n"},
+     }},
+    // The empty rule fails in the same state each time: with no lookahead
+    // left, each failure reads one token and discards it.
+    {"empty_rule_fails",
+     "x : A error e { drop($1); } ;\ne : { YYERROR; } ;\n",
+     {
+         {"A C", "error: syntax error\nresult 1, made 2, left 0, twice 0, stale 0\n",
+          "error: syntax error\nresult 1, made 2, left 2, twice 0, stale 0\n"},
+         {"A C C A", "error: syntax error\nresult 1, made 4, left 0, twice 0, stale 0\n",
+          "error: syntax error\nresult 1, made 4, left 4, twice 0, stale 0\n"},
+     }},
+};
+
+std::string without_trace(const std::string &out) {
+    std::string kept, line;
+    std::istringstream lines(out);
+    while (std::getline(lines, line))
+        if (line.rfind("yydebug: ", 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+class FailingActions : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FailingActions, EndWithEveryValueFreedOnce) {
+    const std::string &cxx = GetParam();
+    for (const FailingGrammar &g : failing_grammars)
+        for (bool destructor : {true, false}) {
+            const std::string context =
+                cxx + ", " + g.name + (destructor ? "" : ", without destructor");
+            TempDir dir;
+            copy_in(dir, "ledger.h");
+            write_file(dir / "gram.y", ledger_grammar(g.rules, destructor));
+            ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"})) << context;
+            ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " +
+                                                     sanitizers(cxx) +
+                                                     " -DYYDEBUG=1 -I. -o parser -x c++ y.tab.c"))
+                << context;
+            for (const FailingCase &c : g.cases) {
+                write_file(dir / "input.txt", c.input);
+                std::string out;
+                int status = run_shell("cd " + shell_quote(dir.path()) +
+                                           " && YYDEBUG=1 ASAN_OPTIONS=detect_leaks=1 timeout 20"
+                                           " ./parser < input.txt 2>&1",
+                                       &out);
+                EXPECT_EQ(status, 0) << context << ", input: " << c.input << "\n" << out;
+                EXPECT_EQ(without_trace(out),
+                          destructor ? c.with_destructor : c.without_destructor)
+                    << context << ", input: " << c.input;
+                EXPECT_EQ(trace_fault(out), "") << context << ", input: " << c.input;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, FailingActions, ::testing::ValuesIn(distinct_compilers()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              return compiler_label(info.param);
                          });

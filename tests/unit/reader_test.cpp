@@ -469,6 +469,39 @@ TEST(ReaderScan, TrailingSection) {
     }
 }
 
+// The YYERROR path of the skeleton is written only for a grammar whose
+// actions or %{ %} blocks name the macro as a word of code, and the text of
+// those blocks is copied as it was.
+TEST(ReaderScan, ErrorMacroNamedInCode) {
+    struct Case {
+        const char *name;
+        std::string grammar;
+        bool used;
+    };
+    const Case cases[] = {
+        {"in_an_action", "%%\ns : 'a' { YYERROR; } ;\n", true},
+        {"in_a_nested_block", "%%\ns : 'a' { if (1) { YYERROR; } } ;\n", true},
+        {"in_a_text_block", "%{\n#define FAIL YYERROR\n%}\n%%\ns : 'a' { FAIL; } ;\n", true},
+        {"at_the_end_of_a_text_block", "%{ x YYERROR%}\n%%\ns : 'a' ;\n", true},
+        {"none", "%%\ns : 'a' { YYABORT; } ;\n", false},
+        {"in_a_comment", "%%\ns : 'a' { /* YYERROR */ } ;\n", false},
+        {"in_a_line_comment", "%{\n// YYERROR\n%}\n%%\ns : 'a' ;\n", false},
+        {"in_a_string", "%%\ns : 'a' { puts(\"YYERROR\"); } ;\n", false},
+        {"in_longer_words", "%{\nint YYERRORS, MY_YYERROR;\n%}\n%%\ns : 'a' { YYERROR_X; } ;\n",
+         false},
+        {"as_a_symbol", "%token YYERROR\n%%\ns : YYERROR ;\n", false},
+        {"in_the_trailer", "%%\ns : 'a' ;\n%%\nYYERROR\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadResult r = read(c.grammar, "l");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.g.error_macro_used, c.used);
+    }
+    EXPECT_EQ(read("%{\nint a1_b, YYERROR;\n%}\n%%\ns : 'a' ;\n", "l").text,
+              "int a1_b, YYERROR;\n");
+}
+
 TEST(ReaderScanErrors, KeywordSyntaxErrors) {
     for (const char *decl : {"%tokens X\n", "%! X\n", "% token X\n", "%prec X\n", "X\n",
                              "%type X\n", "%start 'a'\n", "%ident x\n"}) {
