@@ -24,23 +24,6 @@ namespace {
 const std::string source_dir = TARN_SOURCE_DIR;
 const std::string calc_dir = source_dir + "/examples/calc";
 
-// Sanitizer options for a compiler, empty when it cannot build and run a
-// program with them.
-const std::string &sanitizer_flags(const std::string &cxx) {
-    static std::map<std::string, std::string> cache;
-    auto found = cache.find(cxx);
-    if (found != cache.end()) return found->second;
-    const std::string flags =
-        "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer";
-    TempDir dir;
-    write_file(dir / "probe.cpp", "int main() { return 0; }\n");
-    std::string out;
-    int status = run_shell("cd " + shell_quote(dir.path()) + " && " + cxx + " " + flags +
-                               " -o probe probe.cpp && ./probe",
-                           &out);
-    return cache[cxx] = status == 0 ? flags : std::string();
-}
-
 struct Output {
     int status = -1;
     std::string out;
@@ -143,7 +126,7 @@ TEST_P(Calculator, EvaluatesTheSampleAndRecovers) {
     const std::vector<std::string> args{"-b", "calc", calc_dir + "/calc.y"};
     ASSERT_NO_FATAL_FAILURE(generate(dir, args));
     ASSERT_TRUE(file_exists(dir / "calc.tab.c"));
-    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=" + standard + " " + sanitizer_flags(cxx) +
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=" + standard + " " + sanitizers(cxx) +
                                              " -I. -o calc -x c++ calc.tab.c " +
                                              shell_quote(calc_dir + "/main.cpp")));
     check_calc(dir, "calc", cxx + " -std=" + standard);
@@ -189,7 +172,7 @@ class SplitOutput : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitOutput, LinksIntoAWorkingParser) {
     const SplitCase &c = GetParam();
     const std::string cxx = distinct_compilers().front();
-    const std::string cc = cxx + " -std=c++17 " + sanitizer_flags(cxx) + " " + c.cflags + " -I. ";
+    const std::string cc = cxx + " -std=c++17 " + sanitizers(cxx) + " " + c.cflags + " -I. ";
     std::string class_name = "yyParser";
     for (size_t i = 0; i + 1 < c.tarn_args.size(); ++i)
         if (c.tarn_args[i] == "-p") class_name = c.tarn_args[i + 1] + "Parser";
@@ -636,7 +619,7 @@ TEST_P(Grammar, ParsesAsExpected) {
     TempDir dir;
     write_file(dir / "gram.y", grammar_text(c));
     ASSERT_NO_FATAL_FAILURE(generate(dir, c.tarn_args));
-    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 " + sanitizer_flags(cxx) + " " +
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 " + sanitizers(cxx) + " " +
                                              c.cflags + " -I. -o parser -x c++ y.tab.c"));
     for (const auto &input : c.inputs) {
         Output r = run_program(dir, "parser", input.text, input.env);
@@ -673,7 +656,7 @@ TEST(FilePrefix, WithADirectoryBuildsAndRuns) {
                "#error the header defines a macro named sub\n"
                "#endif\n");
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -fsyntax-only -I. check.cpp"));
-    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 " + sanitizer_flags(cxx) +
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 " + sanitizers(cxx) +
                                              " -I. -o parser -x c++ sub/parser.tab.c"));
     Output r = run_program(dir, "parser", "A ; A ;");
     EXPECT_EQ(r.out, "result 0, errors 0, lex calls 5\n");
@@ -779,7 +762,7 @@ class TwoPrefixes : public ::testing::TestWithParam<PrefixCase> {};
 TEST_P(TwoPrefixes, LinkAndParseInOneProgram) {
     const PrefixCase &c = GetParam();
     const std::string cxx = distinct_compilers().front();
-    const std::string cc = cxx + " -std=c++17 " + sanitizer_flags(cxx) + " " + c.cflags + " -I. ";
+    const std::string cc = cxx + " -std=c++17 " + sanitizers(cxx) + " " + c.cflags + " -I. ";
     TempDir dir;
     write_file(dir / "one.y", prefixed_one);
     write_file(dir / "two.y", prefixed_two);

@@ -6,9 +6,6 @@
 #ifndef TARN_EXPLAIN_SUPPORT_H
 #define TARN_EXPLAIN_SUPPORT_H
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,6 +22,7 @@
 #include "reader.h"
 #include "settings.h"
 #include "skeleton.h"
+#include "stderr_capture.h"
 #include "tarn_test.h"
 
 namespace explain_test {
@@ -91,29 +89,6 @@ private:
     FILE *input_file_, *text_file_, *action_file_, *union_file_;
 };
 
-// Sends this process's standard error to a file while it lives.
-class StderrToFile {
-public:
-    explicit StderrToFile(const std::string &path) {
-        fflush(stderr);
-        saved_ = dup(2);
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (saved_ < 0 || fd < 0) throw std::runtime_error("cannot send standard error to " + path);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrToFile() {
-        fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    StderrToFile(const StderrToFile &) = delete;
-    StderrToFile &operator=(const StderrToFile &) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 // Reads `grammar` (written to gram.y in `dir`) with the work files and the
 // code on the null device, and runs the phases up to the parse actions.  A
 // diagnostic that ends the run comes out as run_ended.
@@ -170,16 +145,12 @@ inline Explained explain_built(const Built &b, const explain_options &opts = {})
 inline Explained explain(const std::string &grammar, const explain_options &opts = {}) {
     tarn_test::TempDir dir;
     Explained e;
-    {
-        StderrToFile err(dir / "stderr");
-        try {
-            Built b = build(dir, grammar);
-            e = explain_built(b, opts);
-        } catch (const run_ended &end) {
-            e.status = end.status;
-        }
-    }
-    e.err = tarn_test::read_file(dir / "stderr");
+    tarn_test::Captured c = tarn_test::capture([&] {
+        Built b = build(dir, grammar);
+        e = explain_built(b, opts);
+    });
+    if (c.ended) e.status = c.status;
+    e.err = c.err;
     return e;
 }
 

@@ -370,10 +370,10 @@ TEST(Goto, ColumnLeavesOutTheDefault) {
 // The codes of yystos: tokens by their code, nonterminals above the highest
 // token code; only a grammar with destructors gets them.
 TEST(StateSymbols, TokensByCodeNonterminalsAboveTheHighestToken) {
-    automaton_test::Grammar spec = automaton_test::parse_grammar({"a", "b"}, "s : a t b | ; t : a ;");
+    automaton_test::Grammar rules = automaton_test::parse_grammar({"a", "b"}, "s : a t b | ; t : a ;");
     for (bool destructors : {false, true}) {
         SCOPED_TRACE(destructors);
-        ::Grammar g = automaton_test::install(spec);
+        ::Grammar g = automaton_test::install(rules);
         if (destructors) g.destructor_groups.push_back({1, "{}", {2}});
         Automaton a = lr0(g);
         Lookaheads la = lalr(g, a);

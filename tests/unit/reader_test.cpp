@@ -21,6 +21,7 @@
 #include "reader.h"
 #include "settings.h"
 #include "skeleton.h"
+#include "stderr_capture.h"
 #include "verbose.h"
 
 namespace {
@@ -81,14 +82,12 @@ ReadResult read(const std::string &grammar, const std::string &flags = "") {
     CodeWriter writer{code, output_file};
 
     ReadResult r;
-    testing::internal::CaptureStderr();
-    try {
+    tarn_test::Captured c = tarn_test::capture([&] {
         r.g = reader(writer);
         print_grammar(r.g);
-    } catch (const run_ended &e) {
-        r.status = e.status;
-    }
-    r.err = testing::internal::GetCapturedStderr();
+    });
+    if (c.ended) r.status = c.status;
+    r.err = c.err;
     r.outline = writer.outline;
     r.text = drain(text_file);
     r.uni = drain(union_file);
