@@ -243,6 +243,33 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     TARN_ASSERT(!path_other.empty());
     bool time_left = Clock::now() < total_deadline;
 
+    // The two derivations of the non-unifying part, from the start symbol.
+    const int root_other = trees.build_tree(path_other, {DOT}, c.rr ? t : -1, false);
+    const int root_red = trees.build_tree(path_red, {DOT}, t, false);
+    // Below $accept unless the end marker is the token.
+    auto below_accept = [&](int root) {
+        if (t == 0) return root;
+        const Node &n = trees.nodes[root];
+        return static_cast<int>(trees.node_kids[n.kids]);
+    };
+    int tree_other = below_accept(root_other), tree_red = below_accept(root_red);
+    // They may already be a proof (note [twin subtrees]); then the unifying
+    // search has nothing to add.
+    // The input of such a proof comes from the whole tree around one of
+    // the twins, which must derive tokens too.
+    std::pair<int, int> twins{NONE, NONE};
+    int twins_whole = NONE;
+    if (!merge && !absent) {
+        twins = trees.twin_subtrees(tree_other, tree_red, t);
+        for (int root : {root_red, root_other}) {
+            if (twins.first == NONE || twins_whole != NONE) break;
+            std::vector<int> y;
+            trees.collect_yield(root, y);
+            if (trees.all_productive(y)) twins_whole = root;
+        }
+        if (twins_whole == NONE) twins = {NONE, NONE};
+    }
+
     // The verdict.
     Outcome found;
     std::string verdict;
@@ -251,6 +278,8 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     } else if (absent) {
         verdict = "not shown ambiguous (no canonical LR(1) state has the conflict: it comes from symbols "
                   "that derive no string of tokens)";
+    } else if (twins.first != NONE) {
+        verdict = "ambiguous";
     } else if (!time_left || Clock::now() >= total_deadline) {
         verdict = "not shown ambiguous (total time limit reached)";
     } else {
@@ -284,40 +313,40 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
         }
     }
     appendf(e.text, "  verdict: %s\n", verdict.c_str());
+    const bool ambiguous = twins.first != NONE || found.kind == Outcome::FOUND;
 
     std::string other_name = c.accept ? "accept" : c.rr ? "reduce " + rule_number(c.rule[0]) : "shift";
     std::string red_name = c.rr ? "reduce " + rule_number(c.rule[1]) : "reduce";
     std::string example_key;
-    int tree_other, tree_red;
-    if (found.kind == Outcome::FOUND) {
-        tree_red = found.tree[0];
-        tree_other = found.tree[1];
+    if (ambiguous) {
+        // The whole derivation the input is read from: the twin below the
+        // start symbol or the unifying trees in a shortest context.
+        int whole = twins_whole;
+        if (twins.first != NONE) {
+            tree_other = twins.first;
+            tree_red = twins.second;
+        } else {
+            tree_red = found.tree[0];
+            tree_other = found.tree[1];
+        }
         std::vector<int> y;
         trees.collect_yield(tree_red, y);
         std::string ex = trees.yield_text(y);
         appendf(e.text, "  example: %s\n", ex.c_str());
         if (opts.inputs) {
-            // Put the example in a shortest context from the start symbol.
-            std::vector<int32_t> ctx = paths.find_path({found.items[0]}, -1);
-            TARN_ASSERT(!ctx.empty());
-            for (size_t k = 1; k + 1 < found.items.size(); k++) ctx.push_back(found.items[k]);
-            int whole = trees.build_tree(ctx, {tree_red}, -1, true);
+            if (twins.first == NONE) {
+                // Put the example in a shortest context from the start symbol.
+                std::vector<int32_t> ctx = paths.find_path({found.items[0]}, -1);
+                TARN_ASSERT(!ctx.empty());
+                for (size_t k = 1; k + 1 < found.items.size(); k++) ctx.push_back(found.items[k]);
+                whole = trees.build_tree(ctx, {tree_red}, -1, true);
+            }
             std::vector<int> wy;
             trees.collect_yield(whole, wy);
             appendf(e.text, "  input:   %s\n", trees.input_text(wy).c_str());
         }
         example_key = ex;
     } else {
-        int root_other = trees.build_tree(path_other, {DOT}, c.rr ? t : -1, false);
-        int root_red = trees.build_tree(path_red, {DOT}, t, false);
-        // Below $accept unless the end marker is the token.
-        auto below_accept = [&](int root) {
-            if (t == 0) return root;
-            const Node &n = trees.nodes[root];
-            return static_cast<int>(trees.node_kids[n.kids]);
-        };
-        tree_other = below_accept(root_other);
-        tree_red = below_accept(root_red);
         std::vector<int> yo, yr;
         trees.collect_yield(tree_other, yo);
         trees.collect_yield(tree_red, yr);
@@ -341,9 +370,7 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     appendf(e.text, "  chosen:  %s\n\n", c.chosen.c_str());
 
     e.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    e.verdict = found.kind == Outcome::FOUND ? Explanation::AMBIGUOUS
-                : merge                      ? Explanation::MERGE
-                                             : Explanation::UNSHOWN;
+    e.verdict = ambiguous ? Explanation::AMBIGUOUS : merge ? Explanation::MERGE : Explanation::UNSHOWN;
     return e;
 }
 

@@ -4,6 +4,7 @@
 #include "explain_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common.h"
 
@@ -144,6 +145,48 @@ bool Derivations::all_productive(const std::vector<int> &y) const {
     for (int id : y)
         if (id != DOT && sg.yield_length[leaf_symbol(id)] >= INF) return false;
     return true;
+}
+
+// The nodes from `id` down to the conflict point, `id` first; false when
+// the conflict point is not below `id`.
+bool Derivations::path_to_dot(int id, std::vector<int> &path) const {
+    if (id < 0) return id == DOT;
+    path.push_back(id);
+    const Node &n = nodes[id];
+    for (int i = 0; i < n.nkids; i++)
+        if (path_to_dot(node_kids[n.kids + i], path)) return true;
+    path.pop_back();
+    return false;
+}
+
+std::pair<int, int> Derivations::twin_subtrees(int a, int b, int next) const {
+    std::vector<int> up[2];
+    if (!path_to_dot(a, up[0]) || !path_to_dot(b, up[1])) return {NONE, NONE};
+    std::vector<std::vector<int>> yields[2];
+    for (int k = 0; k < 2; k++)
+        for (int id : up[k]) {
+            yields[k].emplace_back();
+            collect_yield(id, yields[k].back());
+        }
+    // From the conflict point up: the first pair with the shortest yield.
+    std::pair<int, int> best{NONE, NONE};
+    size_t best_length = SIZE_MAX;
+    for (size_t i = up[0].size(); i-- > 0;) {
+        const std::vector<int> &y = yields[0][i];
+        if (y.size() >= best_length) break;
+        const int sym = nodes[up[0][i]].sym;
+        if ((sym != g.start_symbol && !sg.useful[sym]) || !all_productive(y)) continue;
+        auto dot = std::find(y.begin(), y.end(), DOT);
+        if (dot + 1 == y.end() || dot[1] != leaf(next)) continue;
+        for (size_t j = up[1].size(); j-- > 0;) {
+            if (yields[1][j].size() > y.size()) break;
+            if (nodes[up[1][j]].sym != sym || yields[1][j] != y || same_tree(up[0][i], up[1][j])) continue;
+            best = {up[0][i], up[1][j]};
+            best_length = y.size();
+            break;
+        }
+    }
+    return best;
 }
 
 void Derivations::print_tree(int id, std::string &out) const {

@@ -68,6 +68,15 @@ struct Derivations {
     bool same_tree(int a, int b) const;
     void collect_yield(int id, std::vector<int> &out) const;
     bool all_productive(const std::vector<int> &y) const;
+    // note [twin subtrees]: the lowest pair of subtrees around the conflict
+    // point, one in each of the trees `a` and `b`, that are two different
+    // derivations of one form from one nonterminal: the same symbol, the
+    // same yield with the conflict point at the same place.  When every
+    // symbol of that form derives tokens and the nonterminal occurs in the
+    // derivation of some input (or is $accept), the pair proves the grammar
+    // ambiguous.  So that the form shows the conflict, token `next` follows
+    // the conflict point in it.  {NONE, NONE} when there is no such pair.
+    std::pair<int, int> twin_subtrees(int a, int b, int next) const;
 
     std::string tree_text(int id) const;
     std::string yield_text(const std::vector<int> &y) const;
@@ -94,6 +103,7 @@ private:
     int expand_first(int sym, int t);
     void print_tree(int id, std::string &out) const;
     std::pair<int, int> parting(int a, int b) const;
+    bool path_to_dot(int id, std::vector<int> &path) const;
 };
 
 }  // namespace explain

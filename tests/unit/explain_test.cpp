@@ -228,10 +228,15 @@ int count_trees(const std::vector<Rule> &rules, const std::string &goal, const s
     return span(goal, 0, n);
 }
 
+std::set<std::string> nonterminals_of(const std::vector<Rule> &rules) {
+    std::set<std::string> nonterminals;
+    for (const Rule &r : rules) nonterminals.insert(r.lhs);
+    return nonterminals;
+}
+
 // The symbols that derive some string of tokens.
 std::set<std::string> productive(const std::vector<Rule> &rules) {
-    std::set<std::string> nonterminals, yes;
-    for (const Rule &r : rules) nonterminals.insert(r.lhs);
+    std::set<std::string> nonterminals = nonterminals_of(rules), yes;
     for (bool changed = true; changed;) {
         changed = false;
         for (const Rule &r : rules) {
@@ -385,6 +390,7 @@ std::string check_run(const Explained &e, bool with_inputs) {
     int ambiguous = 0, merge = 0, unshown = 0;
     const std::string goal = goal_of(e);
     const Canonical lr1(e);
+    const std::set<std::string> nonterminals = nonterminals_of(e.rules), live_symbols = productive(e.rules);
     for (const Block &b : rep.blocks) {
         if (b.settled) continue;
         if (b.state < 0 || b.state >= static_cast<int>(blocks.size())) {
@@ -407,9 +413,16 @@ std::string check_run(const Explained &e, bool with_inputs) {
             std::vector<std::string> wo = words_of(b.one(other)), wr = words_of(b.one(red));
             std::vector<std::string> form = words_of(ex);
             form.erase(std::remove(form.begin(), form.end(), "."), form.end());
+            // From $accept, the example ends in the end marker that the
+            // trees from the goal leave out.
+            std::string root = wo.empty() ? "" : wo[0];
+            if (root == "$accept" && !form.empty() && form.back() == "$end") {
+                root = goal;
+                form.pop_back();
+            }
             if (wo.empty() || wr.empty() || wo[0] != wr[0])
                 bad << "state " << b.state << ": the derivations have different roots\n";
-            else if (wo[0] != "..." && count_trees(e.rules, wo[0], form, true) < 2)
+            else if (root != "..." && count_trees(e.rules, root, form, true) < 2)
                 bad << "state " << b.state << ": example " << ex << " has fewer than two trees from " << wo[0]
                     << "\n";
             if (with_inputs) {
@@ -426,6 +439,16 @@ std::string check_run(const Explained &e, bool with_inputs) {
                 unshown++;
             else
                 bad << "state " << b.state << ": verdict " << b.verdict << "\n";
+            // Two derivations of one form, whose symbols all derive
+            // tokens, from the start symbol prove the grammar ambiguous.
+            if (b.one(other + " example") == b.one(red + " example") && b.one(other) != b.one(red)) {
+                bool live = true;
+                for (const std::string &w : words_of(b.one(red + " example")))
+                    live = live && (w == "." || !nonterminals.count(w) || live_symbols.count(w));
+                if (live)
+                    bad << "state " << b.state << " on " << b.token << ": one example with two derivations, verdict "
+                        << b.verdict << "\n";
+            }
             for (const std::string &label : {other, red}) {
                 // On the end marker the derivation starts at $accept, so
                 // that the marker shows.
@@ -681,10 +704,73 @@ TEST(Explain, BoundsAreReportedAsTheReason) {
     Explained none = explain(g, o);
     ASSERT_EQ(none.status, 0) << none.err;
     Report rep = parse_report(none.out);
-    ASSERT_FALSE(rep.blocks.empty());
-    for (const Block &b : rep.blocks) EXPECT_EQ(b.verdict, "not shown ambiguous (total time limit reached)");
+    // Without time for a search only the examples can prove an ambiguity:
+    // those of l's conflicts do, those of a and b cannot.
+    std::map<std::string, int> verdicts;
+    for (const Block &b : rep.blocks) verdicts[b.verdict]++;
+    EXPECT_EQ(verdicts, (std::map<std::string, int>{{"ambiguous", 4},
+                                                    {"not shown ambiguous (total time limit reached)", 1}}))
+        << none.out;
+    for (const Block &b : rep.blocks) EXPECT_EQ(b.verdict == "ambiguous", b.state != 1) << none.out;
     // The non-unifying part is still there, and right.
     EXPECT_EQ(check_run(none, false), "") << none.out;
+}
+
+// Two derivations of one form from the start symbol are a proof whatever
+// the bounds: the statements of an awk-like grammar, where the search for a
+// unifying example needs far more than one step.  The proof is shown from
+// the lowest common root around the conflict point that keeps the token.
+TEST(Explain, ExamplesThatAreOneFormProveTheAmbiguity) {
+    const char *g =
+        "%token N\n%%\n"
+        "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\n"
+        "pat : pat term | term ;  term : N ;\n";
+    const std::string block =
+        "gram.y:3: state 4: shift/reduce conflict on N (shift 1, reduce 5)\n"
+        "  verdict: ambiguous\n"
+        "  example: pat . N\n"
+        "  input:   N N\n"
+        "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"
+        "  reduce:  stats ::=[ stats ::=[ stat ::=[ pat . ] ] opt ::=[ ] stat ::=[ pat ::=[ term ::=[ N ] ] ] ]\n"
+        "  chosen:  shift (a shift wins unless precedence decides)\n"
+        "\n"
+        "summary: 1 conflict: 1 ambiguous, 0 LALR merge, 0 not shown ambiguous\n";
+    for (long steps : {1L, 100000L}) {
+        SCOPED_TRACE(steps);
+        explain_options o;
+        o.steps = steps;
+        o.inputs = true;
+        Explained e = explain(g, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        EXPECT_EQ(e.out, block);
+        EXPECT_EQ(check_run(e, true), "") << e.out;
+    }
+    // Lower down: the two trees agree above `stats`, where they part.
+    explain_options o;
+    o.steps = 1;
+    Explained low = explain(
+        "%token N B E\n%%\nprog : B stats E ;\n"
+        "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\n"
+        "pat : pat term | term ;  term : N ;\n",
+        o);
+    ASSERT_EQ(low.status, 0) << low.err;
+    EXPECT_EQ(check_run(low, false), "") << low.out;
+    EXPECT_NE(low.out.find("  verdict: ambiguous\n"
+                           "  example: pat . N\n"
+                           "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"),
+              std::string::npos)
+        << low.out;
+    // On the end marker: a goal that derives itself, the accepting of the
+    // goal against the goal reduced once more from itself.
+    Explained end = explain("%token a b\n%%\nS : b | S T ;\nT : | ;\n", o);
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(check_run(end, false), "") << end.out;
+    EXPECT_NE(end.out.find("  verdict: ambiguous\n"
+                           "  example: S . $end\n"
+                           "  accept:  $accept ::=[ S . $end ]\n"
+                           "  reduce:  $accept ::=[ S ::=[ S T ::=[ . ] ] $end ]\n"),
+              std::string::npos)
+        << end.out;
 }
 
 // Every conflict first gets a search of at most 10000 configurations; those
@@ -918,7 +1004,7 @@ TEST(Explain, RandomGrammars) {
     o.steps = 4000;
     o.conflict_secs = 1000;
     o.total_secs = 1000;
-    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0;
+    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0, proved_by_examples = 0;
     for (int i = 0; i < 400; i++) {
         std::string g = i % 2 ? random_context_grammar(rng) : random_grammar(rng);
         SCOPED_TRACE(g);
@@ -938,6 +1024,16 @@ TEST(Explain, RandomGrammars) {
             Explained again = explain(g, o);
             EXPECT_EQ(again.out, e.out);
         }
+        if (i % 4 == 1) {
+            // Without the unifying search every ambiguous verdict comes from
+            // the examples themselves.
+            explain_options one = o;
+            one.steps = 1;
+            Explained quick = explain(g, one);
+            ASSERT_EQ(quick.status, 0) << quick.err;
+            ASSERT_EQ(check_run(quick, true), "") << quick.out;
+            for (const Block &b : parse_report(quick.out).blocks) proved_by_examples += b.verdict == "ambiguous";
+        }
     }
     // The sample must exercise the verdicts it checks.
     EXPECT_GT(with_conflicts, 150);
@@ -945,6 +1041,7 @@ TEST(Explain, RandomGrammars) {
     EXPECT_GE(merge, 3);
     EXPECT_GT(absent, 0);
     EXPECT_GT(unshown, 0);
+    EXPECT_GT(proved_by_examples, 0) << proved_by_examples;
 }
 
 }  // namespace
