@@ -53,10 +53,12 @@ std::string label(const std::string &name) {
     return s;
 }
 
-// One conflict's block, as it is printed but for the note on a repeated
+// One conflict's block, as it is printed but for its first line, which
+// may name the tokens of other conflicts too, and the note on a repeated
 // example, which depends on the blocks before it.
 struct Explanation {
     std::string text;
+    std::string verdict_text;
     std::string example_key;
     size_t note_at = 0;  // where that note goes
     enum { AMBIGUOUS, MERGE, UNSHOWN } verdict = UNSHOWN;
@@ -97,6 +99,7 @@ struct Explainer {
     PathFinder paths;
 
     std::string active_on(int s, int token) const;
+    std::string head(const std::vector<const Conflict *> &group) const;
     std::vector<Conflict> list_conflicts(bool with_settled) const;
     int line_of(int r) const { return g.rule_line.empty() ? 0 : g.rule_line[r]; }
     // Explains one conflict, the unifying search bounded by `steps`.
@@ -108,6 +111,32 @@ std::string Explainer::active_on(int s, int token) const {
         if (p->symbol == token && p->suppressed == 0)
             return p->action_code == 1 ? "shift" : "reduce " + rule_number(p->number);
     return "error";
+}
+
+// The first line of a block: the conflicts of one state between the same
+// two actions, their tokens in the order of their codes.
+std::string Explainer::head(const std::vector<const Conflict *> &group) const {
+    const Conflict &c = *group[0];
+    std::string tokens;
+    for (const Conflict *m : group) {
+        if (!tokens.empty()) tokens += ", ";
+        tokens += g.symbol_name[m->token];
+    }
+    std::string first_action = c.accept ? "accept"
+                               : c.rr   ? "reduce " + rule_number(c.rule[0])
+                                        : "shift " + std::to_string(c.shift);
+    std::string s;
+    appendf(s, "%s:%d: state %d: %s conflict on %s (%s, reduce %s)%s\n", input_file_name, line_of(c.rule[1]),
+            c.state, c.rr ? "reduce/reduce" : "shift/reduce", tokens.c_str(), first_action.c_str(),
+            rule_number(c.rule[1]).c_str(), c.settled ? ", settled by precedence" : "");
+    return s;
+}
+
+// Whether two conflicts are between the same two actions of one state and
+// settled alike, so that one block may stand for both.
+bool same_actions(const Conflict &a, const Conflict &b) {
+    return a.state == b.state && a.rr == b.rr && a.accept == b.accept && a.settled == b.settled &&
+           a.shift == b.shift && a.rule[0] == b.rule[0] && a.rule[1] == b.rule[1] && a.chosen == b.chosen;
 }
 
 std::vector<Conflict> Explainer::list_conflicts(bool with_settled) const {
@@ -201,15 +230,6 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
             if (g.ritem[sg.si_item[si]] == t) others.push_back(si);
     }
     TARN_ASSERT(!others.empty() && others[0] != NONE);
-
-    // Header.
-    std::string first_action = c.accept ? "accept"
-                               : c.rr   ? "reduce " + rule_number(c.rule[0])
-                                        : "shift " + std::to_string(c.shift);
-    appendf(e.text, "%s:%d: state %d: %s conflict on %s (%s, reduce %s)%s\n", input_file_name,
-            line_of(c.rule[1]), s, c.rr ? "reduce/reduce" : "shift/reduce", tok.c_str(),
-            first_action.c_str(), rule_number(c.rule[1]).c_str(),
-            c.settled ? ", settled by precedence" : "");
 
     // The non-unifying part: a shortest input to the conflict state after
     // which the token can follow the reduction, and the other item along
@@ -313,6 +333,7 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
         }
     }
     appendf(e.text, "  verdict: %s\n", verdict.c_str());
+    e.verdict_text = verdict;
     const bool ambiguous = twins.first != NONE || found.kind == Outcome::FOUND;
 
     std::string other_name = c.accept ? "accept" : c.rr ? "reduce " + rule_number(c.rule[0]) : "shift";
@@ -423,20 +444,45 @@ void explain_conflicts(FILE *out, const explain_options &opts, const Grammar &g,
     }
 
     int ambiguous = 0, merge = 0, unshown = 0;
+    for (size_t i = 0; i < conflicts.size(); i++) {
+        if (conflicts[i].settled) continue;
+        const Explanation &e = done_so_far[i];
+        ambiguous += e.verdict == Explanation::AMBIGUOUS;
+        merge += e.verdict == Explanation::MERGE;
+        unshown += e.verdict == Explanation::UNSHOWN;
+    }
+    // note [one block per group]: without -e, the conflicts of one state
+    // between the same two actions that got the same verdict share a block,
+    // where the first conflict of the group would stand; the block's first
+    // line names their tokens in the order of their codes and its body is
+    // the explanation for the first of them.
+    std::vector<char> shown(conflicts.size(), 0);
     std::map<std::string, int> examples_seen;
     for (size_t i = 0; i < conflicts.size(); i++) {
-        const Explanation &e = done_so_far[i];
+        if (shown[i]) continue;
+        std::vector<size_t> members = {i};
+        for (size_t j = i + 1; !opts.each && j < conflicts.size() && conflicts[j].state == conflicts[i].state; j++)
+            if (!shown[j] && same_actions(conflicts[i], conflicts[j]) &&
+                done_so_far[j].verdict_text == done_so_far[i].verdict_text)
+                members.push_back(j);
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            return g.symbol_value[conflicts[a].token] < g.symbol_value[conflicts[b].token];
+        });
+        std::vector<const Conflict *> group;
+        for (size_t m : members) {
+            shown[m] = 1;
+            group.push_back(&conflicts[m]);
+        }
+        const std::string head = x.head(group);
+        fwrite(head.data(), 1, head.size(), out);
+        const Explanation &e = done_so_far[members[0]];
         fwrite(e.text.data(), 1, e.note_at, out);
         auto seen = examples_seen.find(e.example_key);
         if (seen != examples_seen.end())
             fprintf(out, "  note:    same example as state %d\n", seen->second);
         else
-            examples_seen.emplace(e.example_key, conflicts[i].state);
+            examples_seen.emplace(e.example_key, conflicts[members[0]].state);
         fwrite(e.text.data() + e.note_at, 1, e.text.size() - e.note_at, out);
-        if (conflicts[i].settled) continue;
-        ambiguous += e.verdict == Explanation::AMBIGUOUS;
-        merge += e.verdict == Explanation::MERGE;
-        unshown += e.verdict == Explanation::UNSHOWN;
     }
     fprintf(out, "summary: %d conflict%s: %d ambiguous, %d LALR merge, %d not shown ambiguous\n", counted,
             counted == 1 ? "" : "s", ambiguous, merge, unshown);

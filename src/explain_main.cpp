@@ -28,7 +28,7 @@ static long graph_distance = -1;
 static const double max_seconds = 1e6;
 
 static const char usage_format[] =
-    "usage: %s [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d distance]] "
+    "usage: %s [-aex] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d distance]] "
     "filename\n";
 
 [[noreturn]] static void usage() {
@@ -40,6 +40,7 @@ static const char usage_format[] =
 [[noreturn]] static void help() {
     printf(usage_format, myname);
     fputs("  -a           also explain the conflicts that precedence settled\n"
+          "  -e           one block for each conflict, also where several share the two actions\n"
           "  -x           add each example as tokens only, for the generated parser\n"
           "  -n steps     configurations the search for an ambiguous example tries per"
           " conflict (100000)\n"
@@ -103,10 +104,13 @@ static void explain_args(int argc, char **argv) {
             ++i;
             goto operand;
         case 'a':
+        case 'e':
         case 'x':
             for (const char *f = s + 1; *f; ++f) {
                 if (*f == 'a')
                     options.all = true;
+                else if (*f == 'e')
+                    options.each = true;
                 else if (*f == 'x')
                     options.inputs = true;
                 else

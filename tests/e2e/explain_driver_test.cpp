@@ -22,7 +22,7 @@ namespace {
     if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built"
 
 const std::string usage_line =
-    "usage: tarn-explain [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d "
+    "usage: tarn-explain [-aex] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d "
     "distance]] filename\n";
 
 const std::string dangling =
@@ -80,6 +80,7 @@ TEST(ExplainDriver, HelpAndVersion) {
     const std::string help =
         usage_line +
         "  -a           also explain the conflicts that precedence settled\n"
+        "  -e           one block for each conflict, also where several share the two actions\n"
         "  -x           add each example as tokens only, for the generated parser\n"
         "  -n steps     configurations the search for an ambiguous example tries per conflict "
         "(100000)\n"
@@ -353,13 +354,13 @@ TEST(ExplainDriver, LeftRecursionThatBringsTheTokenStaysInTheDerivation) {
 // complete before the search began.
 TEST(ExplainDriver, InterruptedSearchEndsCleanly) {
     NEED_EXPLAIN();
-    // Thirty operators without precedence over juxtaposition: thousands of
-    // conflicts, each search bounded only by the generous limits below.
-    std::string g = "%token X";
-    for (int i = 0; i < 30; ++i) g += " O" + std::to_string(i);
-    g += "\n%%\ne : X | e e";
-    for (int i = 0; i < 30; ++i) g += " | e O" + std::to_string(i) + " e";
-    g += " ;\n";
+    // A nullable binary tree 25 deep: over a thousand conflicts whose
+    // examples prove nothing by themselves, each search bounded only by the
+    // generous limits below.
+    std::string g = "%token X\n%%\n";
+    for (int i = 0; i < 25; ++i)
+        g += "a" + std::to_string(i) + " : a" + std::to_string(i + 1) + " a" + std::to_string(i + 1) + " | X | ;\n";
+    g += "a25 : X | ;\n";
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir dir;

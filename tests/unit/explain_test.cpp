@@ -35,7 +35,8 @@ std::vector<std::string> words_of(const std::string &text) {
 
 struct Block {
     int state = -1;
-    std::string kind, token, first_action;
+    std::string kind, token, first_action;  // token: the first of `tokens`, the one explained
+    std::vector<std::string> tokens;        // the conflicts the block stands for
     int reduce_rule = -1;  // as the report numbers rules
     bool settled = false;
     std::string verdict;
@@ -61,7 +62,7 @@ struct Report {
 
 Report parse_report(const std::string &out) {
     static const std::regex head(
-        R"(^gram\.y:(\d+): state (\d+): (shift/reduce|reduce/reduce) conflict on (\S+) \(([^,]+), reduce (\d+)\)(, settled by precedence)?$)");
+        R"(^gram\.y:(\d+): state (\d+): (shift/reduce|reduce/reduce) conflict on (\S+(?:, \S+)*) \(([^,]+), reduce (\d+)\)(, settled by precedence)?$)");
     Report r;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -71,7 +72,14 @@ Report parse_report(const std::string &out) {
             Block b;
             b.state = std::stoi(m[2]);
             b.kind = m[3];
-            b.token = m[4];
+            const std::string tokens = m[4];
+            for (size_t at = 0;;) {
+                size_t comma = tokens.find(", ", at);
+                b.tokens.push_back(tokens.substr(at, comma - at));
+                if (comma == std::string::npos) break;
+                at = comma + 2;
+            }
+            b.token = b.tokens[0];
             b.first_action = m[5];
             b.reduce_rule = std::stoi(m[6]);
             b.settled = m[7].matched;
@@ -397,12 +405,12 @@ std::string check_run(const Explained &e, bool with_inputs) {
             bad << "state " << b.state << " out of range\n";
             continue;
         }
-        blocks[b.state]++;
+        blocks[b.state] += static_cast<int>(b.tokens.size());
         bool rr = b.kind == "reduce/reduce";
         std::string other = rr ? b.first_action : b.first_action == "accept" ? "accept" : "shift";
         std::string red = rr ? "reduce " + std::to_string(b.reduce_rule) : "reduce";
         if (b.verdict == "ambiguous") {
-            ambiguous++;
+            ambiguous += static_cast<int>(b.tokens.size());
             std::string ex = b.one("example");
             for (const std::string &label : {other, red}) {
                 std::string why = check_derivation(b.one(label), ex, e.rules);
@@ -434,9 +442,9 @@ std::string check_run(const Explained &e, bool with_inputs) {
             }
         } else {
             if (b.verdict == "LALR merge")
-                merge++;
+                merge += static_cast<int>(b.tokens.size());
             else if (b.verdict.rfind("not shown ambiguous (", 0) == 0)
-                unshown++;
+                unshown += static_cast<int>(b.tokens.size());
             else
                 bad << "state " << b.state << ": verdict " << b.verdict << "\n";
             // Two derivations of one form, whose symbols all derive
@@ -470,16 +478,19 @@ std::string check_run(const Explained &e, bool with_inputs) {
         }
         // The verdicts that say the canonical LR(1) automaton has no such
         // conflict, against one built here.
+        // Every token of a block has the verdict of the block.
         int ra = rr ? std::stoi(b.first_action.substr(7)) + 2 : 0, rb = b.reduce_rule + 2;
-        bool part[2];
-        bool genuine = lr1.has_conflict(b.state, rb, ra, b.token, part);
-        std::string want = genuine                          ? "some verdict that the conflict exists"
-                           : rr && part[0] && part[1]       ? "LALR merge"
-                                                            : kAbsent;
-        bool says_absent = b.verdict == "LALR merge" || b.verdict == kAbsent;
-        if (genuine ? says_absent : b.verdict != want)
-            bad << "state " << b.state << " on " << b.token << ": verdict " << b.verdict << ", want " << want
-                << "\n";
+        for (const std::string &token : b.tokens) {
+            bool part[2];
+            bool genuine = lr1.has_conflict(b.state, rb, ra, token, part);
+            std::string want = genuine                    ? "some verdict that the conflict exists"
+                               : rr && part[0] && part[1] ? "LALR merge"
+                                                          : kAbsent;
+            bool says_absent = b.verdict == "LALR merge" || b.verdict == kAbsent;
+            if (genuine ? says_absent : b.verdict != want)
+                bad << "state " << b.state << " on " << token << ": verdict " << b.verdict << ", want " << want
+                    << "\n";
+        }
     }
     if (lr1.missing) bad << "the canonical LR(1) automaton has a transition that tarn's has not\n";
     for (size_t s = 0; s < blocks.size(); s++)
@@ -490,6 +501,55 @@ std::string check_run(const Explained &e, bool with_inputs) {
     summary << "summary: " << n << " conflict" << (n == 1 ? "" : "s") << ": " << ambiguous << " ambiguous, "
             << merge << " LALR merge, " << unshown << " not shown ambiguous";
     if (rep.summary != summary.str()) bad << "summary " << rep.summary << ", want " << summary.str() << "\n";
+    return bad.str();
+}
+
+// The blocks of a run without -e against those of a run with it: together
+// they name exactly the conflicts that -e gives a block each, every token
+// of a block has the block's verdict under -e, a block's body is the -e
+// block of its first token, no two blocks could have been one, and the
+// summaries agree.  Returns the faults; `groups` counts the blocks of more
+// than one conflict.
+std::string check_groups(const Explained &grouped, const Explained &each, int &groups) {
+    std::ostringstream bad;
+    const Report rg = parse_report(grouped.out), re = parse_report(each.out);
+    using Key = std::tuple<int, std::string, std::string, int, bool>;
+    std::map<Key, const Block *> by_conflict;
+    for (const Block &b : re.blocks) {
+        if (b.tokens.size() != 1) bad << "-e: state " << b.state << ": a block for " << b.tokens.size() << " tokens\n";
+        by_conflict[Key{b.state, b.token, b.first_action, b.reduce_rule, b.settled}] = &b;
+    }
+    // Whether a repeated example is noted depends on the blocks before.
+    auto body = [](const Block &b) {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const auto &l : b.lines)
+            if (l.first != "note" || l.second.rfind("same example as state ", 0) != 0) lines.push_back(l);
+        return lines;
+    };
+    std::set<Key> named;
+    std::set<std::tuple<int, std::string, int, bool, std::string, std::string>> group_keys;
+    for (const Block &b : rg.blocks) {
+        groups += b.tokens.size() > 1;
+        if (!group_keys.insert({b.state, b.first_action, b.reduce_rule, b.settled, b.verdict, b.one("chosen")}).second)
+            bad << "state " << b.state << ": two blocks for the same actions and verdict\n";
+        for (size_t i = 0; i < b.tokens.size(); i++) {
+            Key k{b.state, b.tokens[i], b.first_action, b.reduce_rule, b.settled};
+            if (!named.insert(k).second) bad << "state " << b.state << " on " << b.tokens[i] << " named twice\n";
+            auto it = by_conflict.find(k);
+            if (it == by_conflict.end()) {
+                bad << "state " << b.state << " on " << b.tokens[i] << ": no such conflict under -e\n";
+                continue;
+            }
+            if (it->second->verdict != b.verdict)
+                bad << "state " << b.state << " on " << b.tokens[i] << ": verdict " << it->second->verdict
+                    << " under -e, " << b.verdict << " in its group\n";
+            if (i == 0 && body(*it->second) != body(b))
+                bad << "state " << b.state << " on " << b.tokens[i] << ": not the block -e writes\n";
+        }
+    }
+    if (named.size() != by_conflict.size())
+        bad << named.size() << " conflicts named, " << by_conflict.size() << " under -e\n";
+    if (rg.summary != re.summary) bad << "summary " << rg.summary << ", under -e " << re.summary << "\n";
     return bad.str();
 }
 
@@ -557,6 +617,7 @@ TEST_P(ClassicGrammar, VerdictsAndDerivations) {
     const Classic &c = GetParam();
     explain_options o;
     o.inputs = true;
+    o.each = true;
     Explained e = explain(c.grammar, o);
     ASSERT_EQ(e.status, 0) << e.err;
     Report rep = parse_report(e.out);
@@ -570,7 +631,9 @@ INSTANTIATE_TEST_SUITE_P(Explain, ClassicGrammar, testing::ValuesIn(kClassics),
                          [](const testing::TestParamInfo<Classic> &info) { return info.param.name; });
 
 TEST(Explain, ReducedReadingsOfTheMergedContexts) {
-    Explained e = explain("%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n");
+    explain_options o;
+    o.each = true;
+    Explained e = explain("%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n", o);
     ASSERT_EQ(e.status, 0) << e.err;
     Report rep = parse_report(e.out);
     ASSERT_EQ(rep.blocks.size(), 2u) << e.out;
@@ -610,6 +673,37 @@ TEST(Explain, SettledConflictsOnlyWithAll) {
     EXPECT_EQ(chosen["8 '+'"], "reduce 2 (rule 2 has a higher precedence than '+')");
     EXPECT_EQ(chosen["9 '<'"], "error ('<' is non-associative)");
     EXPECT_EQ(chosen["7 '*'"], "shift (a shift wins unless precedence decides)");
+}
+
+// One reduce/reduce conflict of a state on three tokens: one block, its
+// tokens in the order of their codes ('+' 43, ';' 59, X 257, while the
+// symbols and the action lists are in the order of X, ';', '+'), the body
+// that -e writes for '+', and the summary counting conflicts.
+TEST(Explain, OneBlockForTheConflictsOfTheSameActions) {
+    const char *g = "%token X\n%%\ns : a ';' | b ';' | a '+' | b '+' | a X | b X ;\na : X ;\nb : X ;\n";
+    Explained grouped = explain(g);
+    ASSERT_EQ(grouped.status, 0) << grouped.err;
+    EXPECT_EQ(grouped.out,
+              "gram.y:5: state 1: reduce/reduce conflict on '+', ';', X (reduce 7, reduce 8)\n"
+              "  verdict: ambiguous\n"
+              "  example: X . '+'\n"
+              "  reduce 7: s ::=[ a ::=[ X . ] '+' ]\n"
+              "  reduce 8: s ::=[ b ::=[ X . ] '+' ]\n"
+              "  chosen:  reduce 7 (the rule listed first wins)\n"
+              "\n"
+              "summary: 3 conflicts: 3 ambiguous, 0 LALR merge, 0 not shown ambiguous\n");
+    explain_options o;
+    o.each = true;
+    Explained each = explain(g, o);
+    ASSERT_EQ(each.status, 0) << each.err;
+    std::vector<std::string> heads;
+    for (const Block &b : parse_report(each.out).blocks) heads.push_back(b.token);
+    EXPECT_EQ(heads, (std::vector<std::string>{"X", "';'", "'+'"}));
+    int groups = 0;
+    EXPECT_EQ(check_groups(grouped, each, groups), "");
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(check_run(grouped, false), "") << grouped.out;
+    EXPECT_EQ(check_run(each, false), "") << each.out;
 }
 
 TEST(Explain, IdenticalDerivationsNameTheirRules) {
@@ -682,15 +776,18 @@ TEST(Explain, TwoGrammarsInOneProcess) {
     tarn_test::TempDir small_dir, large_dir;
     const Built small = build(small_dir, small_grammar);
     const Built large = build(large_dir, large_grammar);
-    EXPECT_EQ(explain_built(small).out, small_blocks);
-    EXPECT_EQ(explain_built(large).out, large_blocks);
-    EXPECT_EQ(explain_built(small).out, small_blocks);
-    EXPECT_EQ(explain_built(large).out, large_blocks);
+    explain_options o;
+    o.each = true;
+    EXPECT_EQ(explain_built(small, o).out, small_blocks);
+    EXPECT_EQ(explain_built(large, o).out, large_blocks);
+    EXPECT_EQ(explain_built(small, o).out, small_blocks);
+    EXPECT_EQ(explain_built(large, o).out, large_blocks);
 }
 
 TEST(Explain, BoundsAreReportedAsTheReason) {
     const char *g = "%token A X Y Z\n%%\ns : a l Y | b l Z ;\nl : l X | X | l l ;\na : A ;\nb : A ;\n";
     explain_options o;
+    o.each = true;
     o.steps = 50;
     Explained few = explain(g, o);
     ASSERT_EQ(few.status, 0) << few.err;
@@ -1004,7 +1101,7 @@ TEST(Explain, RandomGrammars) {
     o.steps = 4000;
     o.conflict_secs = 1000;
     o.total_secs = 1000;
-    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0, proved_by_examples = 0;
+    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0, proved_by_examples = 0, groups = 0;
     for (int i = 0; i < 400; i++) {
         std::string g = i % 2 ? random_context_grammar(rng) : random_grammar(rng);
         SCOPED_TRACE(g);
@@ -1024,6 +1121,11 @@ TEST(Explain, RandomGrammars) {
             Explained again = explain(g, o);
             EXPECT_EQ(again.out, e.out);
         }
+        explain_options each = o;
+        each.each = true;
+        Explained one_each = explain(g, each);
+        ASSERT_EQ(one_each.status, 0) << one_each.err;
+        ASSERT_EQ(check_groups(e, one_each, groups), "") << e.out << "\n-e:\n" << one_each.out;
         if (i % 4 == 1) {
             // Without the unifying search every ambiguous verdict comes from
             // the examples themselves.
@@ -1042,6 +1144,7 @@ TEST(Explain, RandomGrammars) {
     EXPECT_GT(absent, 0);
     EXPECT_GT(unshown, 0);
     EXPECT_GT(proved_by_examples, 0) << proved_by_examples;
+    EXPECT_GT(groups, 10) << groups;
 }
 
 }  // namespace
