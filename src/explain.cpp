@@ -380,10 +380,21 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     }
     e.example_key = example_key;
     e.note_at = e.text.size();
-    auto texts = trees.derivation_texts(tree_other, tree_red);
-    appendf(e.text, "  %s%s\n", label(other_name).c_str(), texts.first.c_str());
-    appendf(e.text, "  %s%s\n", label(red_name).c_str(), texts.second.c_str());
-    if (texts.first == texts.second) {
+    // One line each where both fit the width, as trees where one does not;
+    // without a width, one line each, cut where too long to read.
+    std::pair<std::string, std::string> texts{trees.tree_text(tree_other), trees.tree_text(tree_red)};
+    const std::string label_other = label(other_name), label_red = label(red_name);
+    const size_t widest =
+        2 + std::max(label_other.size() + texts.first.size(), label_red.size() + texts.second.size());
+    const bool alike = texts.first == texts.second;
+    if (opts.width > 0 && widest > static_cast<size_t>(opts.width)) {
+        e.text += trees.tree_layout(tree_other, tree_red, other_name, red_name);
+    } else {
+        if (opts.width == 0) texts = trees.derivation_texts(tree_other, tree_red);
+        appendf(e.text, "  %s%s\n", label_other.c_str(), texts.first.c_str());
+        appendf(e.text, "  %s%s\n", label_red.c_str(), texts.second.c_str());
+    }
+    if (alike) {
         int ra = c.rr ? c.rule[0] : c.rule[1], rb = c.rule[1];
         appendf(e.text, "  note:    the derivations print alike: rule %s (line %d) and rule %s (line %d)\n",
                 rule_number(ra).c_str(), line_of(ra), rule_number(rb).c_str(), line_of(rb));

@@ -20,6 +20,7 @@ struct explain_options {
     bool inputs = false;        // -x: an input line of tokens after each example
     bool all = false;           // -a: also the conflicts that precedence settled
     bool each = false;          // -e: one block per conflict, none for a group of them
+    long width = 100;           // -w: derivations wider than this are trees; 0: one line each
 };
 
 // Writes one block per conflict (with `all`, also one per conflict settled by

@@ -86,6 +86,10 @@ struct Derivations {
     // The two derivation lines of a block; a pair too long to read is cut to
     // the part below the common top of both.
     std::pair<std::string, std::string> derivation_texts(int a, int b) const;
+    // The two derivations as indented trees (note [tree layout]), the lines
+    // of `a` labelled `name_a`, those of `b` `name_b`, and the part they
+    // share "both".
+    std::string tree_layout(int a, int b, const std::string &name_a, const std::string &name_b) const;
 
 private:
     // The lowest derivation from each nonterminal of a form that starts with
@@ -104,6 +108,10 @@ private:
     void print_tree(int id, std::string &out) const;
     std::pair<int, int> parting(int a, int b) const;
     bool path_to_dot(int id, std::vector<int> &path) const;
+    void node_line(int id, const std::string &label, int depth, std::string &out) const;
+    void layout_subtree(int id, const std::string &label, int depth, std::string &out) const;
+    void layout_pair(int a, int b, std::pair<int, int> part, const std::string (&labels)[3], int depth,
+                     std::string &out) const;
 };
 
 }  // namespace explain

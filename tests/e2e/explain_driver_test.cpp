@@ -22,8 +22,8 @@ namespace {
     if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built"
 
 const std::string usage_line =
-    "usage: tarn-explain [-aex] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d "
-    "distance]] filename\n";
+    "usage: tarn-explain [-aex] [-n steps] [-t secs] [-T secs] [-w width] [-g file.dot [-s state] "
+    "[-d distance]] filename\n";
 
 const std::string dangling =
     "%token IF THEN ELSE X\n%%\n"
@@ -43,6 +43,8 @@ TEST(ExplainDriver, UsageErrors) {
         {"-n-1", "gram.y"},
         {"-t", "2s", "gram.y"},
         {"-T", "", "gram.y"},
+        {"-w", "wide", "gram.y"},
+        {"-w-1", "gram.y"},
         {"-q", "gram.y"},
         {"-axq", "gram.y"},
         {"-s", "3", "gram.y"},
@@ -86,6 +88,7 @@ TEST(ExplainDriver, HelpAndVersion) {
         "(100000)\n"
         "  -t secs      time per conflict (2)\n"
         "  -T secs      time for all conflicts (60)\n"
+        "  -w width     derivations wider than this are drawn as trees; 0: never (100)\n"
         "  -g file.dot  also draw the automaton in Graphviz's DOT language\n"
         "  -s state     with -g: draw only the states near this one\n"
         "  -d distance  with -s: how many transitions away a drawn state may be (2)\n"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <regex>
@@ -33,6 +34,48 @@ std::vector<std::string> words_of(const std::string &text) {
 
 // ------------------------------------------------------------ the output
 
+// A derivation written as a tree, one node a line ("SYM ::= RIGHT SIDE
+// (line N)", two more spaces of indentation a level, "[SYM]" for a symbol
+// whose node follows one level deeper), in the bracket form of one line.
+// Throws on a tree that breaks the layout.
+std::string brackets_of_tree(const std::vector<std::string> &lines) {
+    if (lines.empty()) throw std::runtime_error("no lines");
+    auto indent = [](const std::string &l) { return l.find_first_not_of(' '); };
+    const size_t base = indent(lines[0]);
+    size_t i = 0;
+    std::function<std::string(size_t)> node = [&](size_t depth) -> std::string {
+        if (i >= lines.size()) throw std::runtime_error("a node is missing");
+        const std::string &l = lines[i];
+        if (indent(l) != base + 2 * depth) throw std::runtime_error("indentation of " + l);
+        static const std::regex with_line(R"(^(.*\S)  \(line [1-9][0-9]*\)$)");
+        std::smatch m;
+        std::string body = l.substr(indent(l));
+        if (std::regex_match(body, m, with_line))
+            body = m[1];
+        else if (body.rfind("$accept ::=", 0) != 0)
+            throw std::runtime_error("no line number in " + l);
+        std::vector<std::string> w = words_of(body);
+        if (w.size() < 2 || w[1] != "::=") throw std::runtime_error("not a node: " + l);
+        std::string out = w[0] + " ::=[";
+        for (size_t k = 2; k < w.size(); k++) {
+            const std::string &x = w[k];
+            if (x.size() > 2 && x.front() == '[' && x.back() == ']') {
+                ++i;
+                std::string kid = node(depth + 1);
+                if (kid.rfind(x.substr(1, x.size() - 2) + " ::=[", 0) != 0)
+                    throw std::runtime_error(x + " derived as " + kid);
+                out += " " + kid;
+            } else {
+                out += " " + x;
+            }
+        }
+        return out + " ]";
+    };
+    std::string tree = node(0);
+    if (i + 1 != lines.size()) throw std::runtime_error("lines after the tree: " + lines[i + 1]);
+    return tree;
+}
+
 struct Block {
     int state = -1;
     std::string kind, token, first_action;  // token: the first of `tokens`, the one explained
@@ -41,6 +84,28 @@ struct Block {
     bool settled = false;
     std::string verdict;
     std::vector<std::pair<std::string, std::string>> lines;  // label, text, in order
+    std::vector<std::string> raw;  // by line: the line with its label blanked out
+
+    // The derivation of an action in the bracket form, read from the tree
+    // layout where the block has one: the lines of the action and "both".
+    std::string derivation(const std::string &label) const {
+        std::vector<std::string> tree;
+        bool layout = false;
+        for (size_t i = 0; i < lines.size(); i++) {
+            layout = layout || lines[i].first == "both";
+            if (lines[i].first == label || lines[i].first == "both") tree.push_back(raw[i]);
+        }
+        // A tree of one node is one line too, without the bracket.
+        if (!layout && all(label).size() == 1) {
+            std::vector<std::string> w = words_of(one(label));
+            if (w.size() < 2 || w[1] != "::=") return one(label);
+        }
+        try {
+            return brackets_of_tree(tree);
+        } catch (const std::exception &x) {
+            return std::string("<bad tree: ") + x.what() + ">";
+        }
+    }
 
     std::vector<std::string> all(const std::string &label) const {
         std::vector<std::string> v;
@@ -91,10 +156,12 @@ Report parse_report(const std::string &out) {
             std::string label = line.substr(2, colon - 2);
             size_t start = line.find_first_not_of(' ', colon + 1);
             std::string text = start == std::string::npos ? "" : line.substr(start);
-            if (label == "verdict")
+            if (label == "verdict") {
                 r.blocks.back().verdict = text;
-            else
+            } else {
                 r.blocks.back().lines.push_back({label, text});
+                r.blocks.back().raw.push_back(std::string(colon + 1, ' ') + line.substr(colon + 1));
+            }
         } else {
             r.bad += line + "\n";
         }
@@ -413,12 +480,12 @@ std::string check_run(const Explained &e, bool with_inputs) {
             ambiguous += static_cast<int>(b.tokens.size());
             std::string ex = b.one("example");
             for (const std::string &label : {other, red}) {
-                std::string why = check_derivation(b.one(label), ex, e.rules);
+                std::string why = check_derivation(b.derivation(label), ex, e.rules);
                 if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
             }
             // Both derivations start at one root, from which the example
             // (without the conflict point) has two trees.
-            std::vector<std::string> wo = words_of(b.one(other)), wr = words_of(b.one(red));
+            std::vector<std::string> wo = words_of(b.derivation(other)), wr = words_of(b.derivation(red));
             std::vector<std::string> form = words_of(ex);
             form.erase(std::remove(form.begin(), form.end(), "."), form.end());
             // From $accept, the example ends in the end marker that the
@@ -449,7 +516,7 @@ std::string check_run(const Explained &e, bool with_inputs) {
                 bad << "state " << b.state << ": verdict " << b.verdict << "\n";
             // Two derivations of one form, whose symbols all derive
             // tokens, from the start symbol prove the grammar ambiguous.
-            if (b.one(other + " example") == b.one(red + " example") && b.one(other) != b.one(red)) {
+            if (b.one(other + " example") == b.one(red + " example") && b.derivation(other) != b.derivation(red)) {
                 bool live = true;
                 for (const std::string &w : words_of(b.one(red + " example")))
                     live = live && (w == "." || !nonterminals.count(w) || live_symbols.count(w));
@@ -460,7 +527,7 @@ std::string check_run(const Explained &e, bool with_inputs) {
             for (const std::string &label : {other, red}) {
                 // On the end marker the derivation starts at $accept, so
                 // that the marker shows.
-                std::string why = check_derivation(b.one(label), b.one(label + " example"), e.rules,
+                std::string why = check_derivation(b.derivation(label), b.one(label + " example"), e.rules,
                                                    b.token == "$end" ? "$accept" : goal);
                 if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
             }
@@ -706,6 +773,59 @@ TEST(Explain, OneBlockForTheConflictsOfTheSameActions) {
     EXPECT_EQ(check_run(each, false), "") << each.out;
 }
 
+// Derivations wider than the width are trees, the part they share written
+// once as "both": here the node of wrap above the point where they part and
+// the subtree of more after it.  A pair that fits, and any pair without a
+// width, keeps the one-line form.
+TEST(Explain, WideDerivationsAreTrees) {
+    const char *g =
+        "%token A X Y B E\n%%\n"
+        "prog : B wrap E ;\n"
+        "wrap : '(' inner more ')' ;\n"
+        "more : emp X Y ;\n"
+        "emp : ;\n"
+        "inner : a | b ;\n"
+        "a : A ;\n"
+        "b : A ;\n";
+    const std::string head =
+        "gram.y:9: state 5: reduce/reduce conflict on X (reduce 7, reduce 8)\n"
+        "  verdict: ambiguous\n"
+        "  example: '(' A . X Y ')'\n";
+    const std::string lines =
+        "  reduce 7: wrap ::=[ '(' inner ::=[ a ::=[ A . ] ] more ::=[ emp ::=[ ] X Y ] ')' ]\n"
+        "  reduce 8: wrap ::=[ '(' inner ::=[ b ::=[ A . ] ] more ::=[ emp ::=[ ] X Y ] ')' ]\n";
+    const std::string tree =
+        "  both:     wrap ::= '(' [inner] [more] ')'  (line 4)\n"
+        "  reduce 7:   inner ::= [a]  (line 7)\n"
+        "  reduce 7:     a ::= A .  (line 8)\n"
+        "  reduce 8:   inner ::= [b]  (line 7)\n"
+        "  reduce 8:     b ::= A .  (line 9)\n"
+        "  both:       more ::= [emp] X Y  (line 5)\n"
+        "  both:         emp ::=  (line 6)\n";
+    const std::string tail =
+        "  chosen:  reduce 7 (the rule listed first wins)\n"
+        "\n"
+        "summary: 1 conflict: 1 ambiguous, 0 LALR merge, 0 not shown ambiguous\n";
+    const long widest = static_cast<long>(lines.find('\n'));  // both lines are as long
+    const struct {
+        long width;
+        const std::string &derivations;
+    } cases[] = {{0, lines}, {widest, lines}, {widest - 1, tree}, {20, tree}, {100, lines}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        explain_options o;
+        o.width = c.width;
+        Explained e = explain(g, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        EXPECT_EQ(e.out, head + c.derivations + tail);
+        EXPECT_EQ(check_run(e, false), "") << e.out;
+        // Read back, the tree is the one-line derivation.
+        const Block b = parse_report(e.out).blocks.at(0);
+        EXPECT_EQ("  reduce 7: " + b.derivation("reduce 7") + "\n  reduce 8: " + b.derivation("reduce 8") + "\n",
+                  lines);
+    }
+}
+
 TEST(Explain, IdenticalDerivationsNameTheirRules) {
     Explained e = explain("%token X\n%%\ns : a ;\na : X\n  | X\n  ;\n");
     ASSERT_EQ(e.status, 0) << e.err;
@@ -837,6 +957,7 @@ TEST(Explain, ExamplesThatAreOneFormProveTheAmbiguity) {
         explain_options o;
         o.steps = steps;
         o.inputs = true;
+        o.width = 0;
         Explained e = explain(g, o);
         ASSERT_EQ(e.status, 0) << e.err;
         EXPECT_EQ(e.out, block);
@@ -845,6 +966,7 @@ TEST(Explain, ExamplesThatAreOneFormProveTheAmbiguity) {
     // Lower down: the two trees agree above `stats`, where they part.
     explain_options o;
     o.steps = 1;
+    o.width = 0;
     Explained low = explain(
         "%token N B E\n%%\nprog : B stats E ;\n"
         "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\n"
@@ -1102,6 +1224,7 @@ TEST(Explain, RandomGrammars) {
     o.conflict_secs = 1000;
     o.total_secs = 1000;
     int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0, proved_by_examples = 0, groups = 0;
+    int laid_out = 0;
     for (int i = 0; i < 400; i++) {
         std::string g = i % 2 ? random_context_grammar(rng) : random_grammar(rng);
         SCOPED_TRACE(g);
@@ -1126,6 +1249,27 @@ TEST(Explain, RandomGrammars) {
         Explained one_each = explain(g, each);
         ASSERT_EQ(one_each.status, 0) << one_each.err;
         ASSERT_EQ(check_groups(e, one_each, groups), "") << e.out << "\n-e:\n" << one_each.out;
+        if (i % 4 == 2) {
+            // Trees for nearly every derivation, read back: the derivations
+            // of the one-line form.
+            explain_options narrow = o, wide = o;
+            narrow.width = 20;
+            wide.width = 0;
+            Explained trees = explain(g, narrow), lines = explain(g, wide);
+            ASSERT_EQ(trees.status, 0) << trees.err;
+            ASSERT_EQ(check_run(trees, true), "") << trees.out;
+            const Report rt = parse_report(trees.out), rl = parse_report(lines.out);
+            ASSERT_EQ(rt.blocks.size(), rl.blocks.size());
+            for (size_t k = 0; k < rt.blocks.size(); k++) {
+                for (const auto &l : rl.blocks[k].lines) {
+                    if (l.first == "input" || l.first == "example" || l.first == "chosen" || l.first == "note" ||
+                        l.first.find(" example") != std::string::npos || l.second.rfind("... ", 0) == 0)
+                        continue;
+                    EXPECT_EQ(rt.blocks[k].derivation(l.first), l.second) << trees.out;
+                    laid_out += rt.blocks[k].derivation(l.first) != rt.blocks[k].one(l.first);
+                }
+            }
+        }
         if (i % 4 == 1) {
             // Without the unifying search every ambiguous verdict comes from
             // the examples themselves.
@@ -1145,6 +1289,7 @@ TEST(Explain, RandomGrammars) {
     EXPECT_GT(unshown, 0);
     EXPECT_GT(proved_by_examples, 0) << proved_by_examples;
     EXPECT_GT(groups, 10) << groups;
+    EXPECT_GT(laid_out, 100) << laid_out;
 }
 
 }  // namespace
