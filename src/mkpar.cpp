@@ -1,6 +1,7 @@
 // Parse actions: one sorted action list per state, conflict resolution by
 // precedence and associativity, the never-reduced and conflict summaries, and
 // the default reduction of each state.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -275,4 +276,21 @@ Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la) 
     ActionBuilder builder{g, a, la, actions, {}, nullptr, 0};
     builder.run();
     return actions;
+}
+
+void empty_reductions(const Grammar &g, const Actions &actions, int state, std::vector<int> &out) {
+    out.clear();
+    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
+        if (p->action_code != 2 || p->suppressed > 1) continue;
+        const int rule = p->number;
+        if (g.rrhs[rule] + 1 != g.rrhs[rule + 1]) continue;
+        auto at = std::lower_bound(out.begin(), out.end(), rule);
+        if (at == out.end() || *at != rule) out.insert(at, rule);
+    }
+}
+
+bool shifts_token(const Actions &actions, int state, int token) {
+    for (const action *p = actions.parser[state]; p != nullptr; p = p->next)
+        if (p->symbol == token && p->action_code == 1) return p->suppressed == 0;
+    return false;
 }
