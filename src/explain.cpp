@@ -416,6 +416,43 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
 // search with the whole bound.
 constexpr long FIRST_STEPS = 10000;
 
+// note [one block per group]: without -e, the conflicts of one state
+// between the same two actions that got the same verdict share a block,
+// where the first conflict of the group would stand; the block's first line
+// names their tokens in the order of their codes and its body is the
+// explanation for the first of them.
+void write_blocks(FILE *out, bool each, const Explainer &x, const std::vector<Conflict> &conflicts,
+                  const std::vector<Explanation> &done) {
+    const Grammar &g = x.g;
+    std::vector<char> shown(conflicts.size(), 0);
+    std::map<std::string, int> examples_seen;
+    for (size_t i = 0; i < conflicts.size(); i++) {
+        if (shown[i]) continue;
+        std::vector<size_t> members = {i};
+        for (size_t j = i + 1; !each && j < conflicts.size() && conflicts[j].state == conflicts[i].state; j++)
+            if (!shown[j] && same_actions(conflicts[i], conflicts[j]) && done[j].verdict_text == done[i].verdict_text)
+                members.push_back(j);
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            return g.symbol_value[conflicts[a].token] < g.symbol_value[conflicts[b].token];
+        });
+        std::vector<const Conflict *> group;
+        for (size_t m : members) {
+            shown[m] = 1;
+            group.push_back(&conflicts[m]);
+        }
+        const std::string head = x.head(group);
+        fwrite(head.data(), 1, head.size(), out);
+        const Explanation &e = done[members[0]];
+        fwrite(e.text.data(), 1, e.note_at, out);
+        auto seen = examples_seen.find(e.example_key);
+        if (seen != examples_seen.end())
+            fprintf(out, "  note:    same example as state %d\n", seen->second);
+        else
+            examples_seen.emplace(e.example_key, conflicts[members[0]].state);
+        fwrite(e.text.data() + e.note_at, 1, e.text.size() - e.note_at, out);
+    }
+}
+
 }  // namespace
 
 void explain_conflicts(FILE *out, const explain_options &opts, const Grammar &g, const Automaton &a,
@@ -462,39 +499,7 @@ void explain_conflicts(FILE *out, const explain_options &opts, const Grammar &g,
         merge += e.verdict == Explanation::MERGE;
         unshown += e.verdict == Explanation::UNSHOWN;
     }
-    // note [one block per group]: without -e, the conflicts of one state
-    // between the same two actions that got the same verdict share a block,
-    // where the first conflict of the group would stand; the block's first
-    // line names their tokens in the order of their codes and its body is
-    // the explanation for the first of them.
-    std::vector<char> shown(conflicts.size(), 0);
-    std::map<std::string, int> examples_seen;
-    for (size_t i = 0; i < conflicts.size(); i++) {
-        if (shown[i]) continue;
-        std::vector<size_t> members = {i};
-        for (size_t j = i + 1; !opts.each && j < conflicts.size() && conflicts[j].state == conflicts[i].state; j++)
-            if (!shown[j] && same_actions(conflicts[i], conflicts[j]) &&
-                done_so_far[j].verdict_text == done_so_far[i].verdict_text)
-                members.push_back(j);
-        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
-            return g.symbol_value[conflicts[a].token] < g.symbol_value[conflicts[b].token];
-        });
-        std::vector<const Conflict *> group;
-        for (size_t m : members) {
-            shown[m] = 1;
-            group.push_back(&conflicts[m]);
-        }
-        const std::string head = x.head(group);
-        fwrite(head.data(), 1, head.size(), out);
-        const Explanation &e = done_so_far[members[0]];
-        fwrite(e.text.data(), 1, e.note_at, out);
-        auto seen = examples_seen.find(e.example_key);
-        if (seen != examples_seen.end())
-            fprintf(out, "  note:    same example as state %d\n", seen->second);
-        else
-            examples_seen.emplace(e.example_key, conflicts[members[0]].state);
-        fwrite(e.text.data() + e.note_at, 1, e.text.size() - e.note_at, out);
-    }
+    write_blocks(out, opts.each, x, conflicts, done_so_far);
     fprintf(out, "summary: %d conflict%s: %d ambiguous, %d LALR merge, %d not shown ambiguous\n", counted,
             counted == 1 ? "" : "s", ambiguous, merge, unshown);
 }

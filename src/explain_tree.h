@@ -1,9 +1,10 @@
 // The derivations the explainer shows: trees of rule nodes over the
 // state-item graph, built from a path of state-items or by the unifying
-// search, and their texts (the derivation line, the example, the input of
-// tokens only).  explain_conflicts makes one Derivations per call and clears
-// its nodes for every conflict; the unifying search adds nodes to it, the
-// writing of the blocks prints them.
+// search, compared (two derivations of one form are a proof), and their
+// texts (explain_text.cpp: the derivation lines or trees, the example, the
+// input of tokens only).  explain_conflicts makes one Derivations per call
+// and clears its nodes for every conflict; the unifying search adds nodes to
+// it, the writing of the blocks prints them.
 #ifndef TARN_EXPLAIN_TREE_H
 #define TARN_EXPLAIN_TREE_H
 
