@@ -274,20 +274,31 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     };
     int tree_other = below_accept(root_other), tree_red = below_accept(root_red);
     // They may already be a proof (note [twin subtrees]); then the unifying
-    // search has nothing to add.
-    // The input of such a proof comes from the whole tree around one of
-    // the twins, which must derive tokens too.
+    // search has nothing to add.  The input of such a proof comes from the
+    // whole tree around one of the twins, which must derive tokens too.
     std::pair<int, int> twins{NONE, NONE};
     int twins_whole = NONE;
-    if (!merge && !absent) {
-        twins = trees.twin_subtrees(tree_other, tree_red, t);
-        for (int root : {root_red, root_other}) {
-            if (twins.first == NONE || twins_whole != NONE) break;
+    auto try_twins = [&](int whole_other, int whole_red) {
+        std::pair<int, int> pair = trees.twin_subtrees(below_accept(whole_other), below_accept(whole_red), t);
+        if (pair.first == NONE) return false;
+        for (int root : {whole_red, whole_other}) {
             std::vector<int> y;
             trees.collect_yield(root, y);
-            if (trees.all_productive(y)) twins_whole = root;
+            if (!trees.all_productive(y)) continue;
+            twins = pair;
+            twins_whole = root;
+            return true;
         }
-        if (twins_whole == NONE) twins = {NONE, NONE};
+        return false;
+    };
+    if (!merge && !absent && !try_twins(root_other, root_red) && !c.rr && !c.accept && others.size() > 1) {
+        // Each other item that shifts the token, along the same states.
+        const std::vector<int> red_states = path_states(sg, path_red);
+        for (int32_t si : others) {
+            if (si == path_other.back()) continue;
+            std::vector<int32_t> p = paths.find_path({si}, -1, &red_states);
+            if (!p.empty() && try_twins(trees.build_tree(p, {DOT}, -1, false), root_red)) break;
+        }
     }
 
     // The verdict.

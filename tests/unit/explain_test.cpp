@@ -979,6 +979,17 @@ TEST(Explain, ExamplesThatAreOneFormProveTheAmbiguity) {
                            "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"),
               std::string::npos)
         << low.out;
+    // Of the two items that shift T, the one nearer the start is not the
+    // one that makes the proof.
+    Explained second = explain("%token X T Y Z\n%%\ns : X T Y | X T Z | c T Z ;\nc : X ;\n", o);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(check_run(second, false), "") << second.out;
+    EXPECT_NE(second.out.find("  verdict: ambiguous\n"
+                              "  example: X . T Z\n"
+                              "  shift:   s ::=[ X . T Z ]\n"
+                              "  reduce:  s ::=[ c ::=[ X . ] T Z ]\n"),
+              std::string::npos)
+        << second.out;
     // On the end marker: a goal that derives itself, the accepting of the
     // goal against the goal reduced once more from itself.
     Explained end = explain("%token a b\n%%\nS : b | S T ;\nT : | ;\n", o);
