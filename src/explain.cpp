@@ -211,7 +211,6 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     const Clock::time_point started = Clock::now();
     trees.clear();
     const int s = c.state, t = c.token;
-    const std::string tok = g.symbol_name[t];
 
     // The two items of the conflict.
     auto reduce_si = [&](int r) {

@@ -19,7 +19,7 @@ struct explain_options {
     double total_secs = 60;     // time in total; conflicts left get the non-unifying part only
     bool inputs = false;        // -x: an input line of tokens after each example
     bool all = false;           // -a: also the conflicts that precedence settled
-    bool each = false;          // -e: one block per conflict, none for a group of them
+    bool each = false;          // -e: one block per conflict, also where several share their actions
     long width = 100;           // -w: derivations wider than this are trees; 0: one line each
 };
 
