@@ -353,6 +353,39 @@ TEST(ExplainDriver, LeftRecursionThatBringsTheTokenStaysInTheDerivation) {
         << r.out;
 }
 
+// The options of the layout reach the explanation: -e one block per
+// conflict, -w the width at which a pair of derivations becomes two trees.
+TEST(ExplainDriver, LayoutOptions) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", "%token X\n%%\ns : a ';' | b ';' | a '+' | b '+' ;\na : X ;\nb : X ;\n");
+    const struct {
+        std::vector<std::string> args;
+        int heads;
+        bool trees;
+    } cases[] = {
+        {{"gram.y"}, 1, false},
+        {{"-e", "gram.y"}, 2, false},
+        {{"-aex", "gram.y"}, 2, false},
+        {{"-w", "20", "gram.y"}, 1, true},
+        {{"-e", "-w20", "gram.y"}, 2, true},
+        {{"-w0", "gram.y"}, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        RunResult r = run_explain_in(dir.path(), c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        size_t heads = 0;
+        for (size_t at = r.out.find(": reduce/reduce conflict on "); at != std::string::npos;
+             at = r.out.find(": reduce/reduce conflict on ", at + 1))
+            ++heads;
+        EXPECT_EQ(heads, static_cast<size_t>(c.heads)) << r.out;
+        EXPECT_EQ(r.out.find("  reduce 5:   a ::= X .  (line 4)\n") != std::string::npos, c.trees) << r.out;
+        EXPECT_EQ(r.out.find("::=[") == std::string::npos, c.trees) << r.out;
+        EXPECT_NE(r.out.find("summary: 2 conflicts: 2 ambiguous"), std::string::npos) << r.out;
+    }
+}
+
 // An interrupt in the middle of a long search ends the run as it ends tarn:
 // status 1, the work files gone, no file written but the picture, which was
 // complete before the search began.
