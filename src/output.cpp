@@ -92,9 +92,9 @@ void output_trailing_text(CodeWriter &code, const Grammar &g) {
 // ---------------------------------------------------------------- prefix
 
 void output_prefix(CodeWriter &code) {
-    static const char *const renamed[] = {"lhs",    "len",    "defred", "dgoto",
-                                          "sindex", "rindex", "gindex", "table",
-                                          "check",  "name",   "rule"};
+    static const char *const renamed[] = {"lhs",    "len",    "defred", "rsingle",
+                                          "dgoto",  "sindex", "rindex", "gindex",
+                                          "table",  "check",  "name",   "rule"};
     if (symbol_prefix == nullptr) {
         symbol_prefix = "yy";
     } else {
@@ -321,6 +321,7 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     output_defines(code, g);
     output_rule_data(code, g);
     output_yydefred(code, actions);
+    output_yyrsingle(code, actions);
     output_packed_tables(code, g, tables);
     output_debug(code, g, actions);
     output_stype(code, g);

@@ -101,6 +101,31 @@ void output_yydefred(CodeWriter &code, const Actions &actions) {
     w.end();
 }
 
+// By state, the one rule it reduces by on a lookahead (not by default), or 0
+// when it reduces by none or by several: the parser takes the rule from here
+// rather than from the end of the reduce row's probe.
+void output_yyrsingle(CodeWriter &code, const Actions &actions) {
+    const int nstates = actions.nstates();
+    TableWriter w(code);
+    for (int s = 0; s < nstates; ++s) {
+        int rule = 0;
+        for (const action *p = actions.begin(s); p != actions.end(s); ++p) {
+            if (p->action_code != 2 || p->suppressed != 0 || p->number == actions.defred[s]) continue;
+            if (rule != 0 && rule != p->number) {
+                rule = -1;
+                break;
+            }
+            rule = p->number;
+        }
+        int value = rule > 0 ? rule - 2 : 0;
+        if (s == 0)
+            w.begin("short", "yyrsingle", 38, value);
+        else
+            w.next(value);
+    }
+    w.end();
+}
+
 void output_packed_tables(CodeWriter &code, const Grammar &g, const Tables &t) {
     if (output_step_hook != nullptr) output_step_hook("write_tables");
     TableWriter w(code);

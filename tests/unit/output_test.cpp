@@ -441,6 +441,7 @@ TEST(SplitRun, DeclarationsNameTheTypeOfEachDefinition) {
               "extern const short yylhs[];\n"
               "extern const short yylen[];\n"
               "extern const short yydefred[];\n"
+              "extern const short yyrsingle[];\n"
               "extern const short yydgoto[];\n"
               "extern const int yysindex[];\n"
               "extern const short yyrindex[];\n"
