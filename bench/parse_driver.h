@@ -49,7 +49,7 @@ static void make_sentence();
 static double now_ns() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e9 + ts.tv_nsec;
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
 // usage: NAME [TOKENS [REPS]]; prints the median time per token.

@@ -27,12 +27,15 @@ struct ActionBuilder {
     // Scratch for build_list: a state's reductions as token << 16 | rule.
     std::vector<int> reduction_keys;
     void build_list(int stateno);
+    // Scratch for most_reductions, by rule, all zero between states.
+    std::vector<int> reduction_count;
     void find_final_state();
     void remove_conflicts(int i);
     void mark_used_rules(int i);
     void unused_rules();
     void total_conflicts();
     int sole_reduction(int stateno);
+    int most_reductions(int stateno);
     void run();
 };
 
@@ -220,6 +223,31 @@ int ActionBuilder::sole_reduction(int stateno) {
     return count == 0 ? 0 : ruleno;
 }
 
+// With %define lr.default-reduction most: the sole reduction where there is
+// one, and otherwise the rule of the most active reductions on tokens other
+// than `error` (the lowest-numbered rule of a tie), whether or not the state
+// also shifts; such a default is taken after the lookahead matched nothing
+// else (default_reads).  A state where a %nonassoc token had its actions
+// removed keeps none, as above.
+int ActionBuilder::most_reductions(int stateno) {
+    if (nonassoc_removed[stateno]) return 0;
+    int sole = sole_reduction(stateno);
+    if (sole != 0) return sole;
+    int best = 0, best_count = 0;
+    for (const action *p = out.begin(stateno); p != out.end(stateno); ++p) {
+        if (p->suppressed != 0 || p->action_code != 2 || p->symbol == 1) continue;
+        int &n = reduction_count[p->number];
+        if (++n > best_count || (n == best_count && p->number < best)) {
+            best = p->number;
+            best_count = n;
+        }
+    }
+    for (const action *p = out.begin(stateno); p != out.end(stateno); ++p)
+        if (p->action_code == 2) reduction_count[p->number] = 0;
+    if (best != 0) out.default_reads[stateno] = 1;
+    return best;
+}
+
 // Each state's list is resolved, its reductions counted as used and its
 // default reduction found right after it is built, while it is still in the
 // cache: a large grammar's lists run to megabytes.
@@ -235,13 +263,16 @@ void ActionBuilder::run() {
     nonassoc_removed.assign(nstates, 0);
     out.rules_used.assign(g.nrules, 0);
     out.defred.assign(nstates, 0);
+    out.default_reads.assign(nstates, 0);
     out.accessing_symbol = a.accessing_symbol;
+    if (g.default_reduction_most) reduction_count.assign(g.nrules, 0);
     for (int i = 0; i < nstates; i++) {
         build_list(i);
         out.first[i + 1] = static_cast<int>(out.records.size());
         remove_conflicts(i);
         mark_used_rules(i);
-        out.defred[i] = static_cast<short>(sole_reduction(i));
+        out.defred[i] = static_cast<short>(g.default_reduction_most ? most_reductions(i)
+                                                                    : sole_reduction(i));
     }
     unused_rules();
     total_conflicts();
@@ -249,7 +280,7 @@ void ActionBuilder::run() {
 
 Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la) {
     Actions actions;
-    ActionBuilder builder{g, a, la, actions, {}, {}};
+    ActionBuilder builder{g, a, la, actions, {}, {}, {}};
     builder.run();
     return actions;
 }

@@ -45,6 +45,11 @@ struct Actions {
     std::vector<short> rules_used;  // by rule: reduced in some state
     short nunused = 0;
     std::vector<short> defred;  // by state: the default reduction, 0 for none
+    // By state: 1 when its default reduction is taken only after the
+    // lookahead is read and neither shifts nor reduces by another rule
+    // (%define lr.default-reduction most, in a state that has other actions);
+    // 0 when it is taken without reading the lookahead.
+    std::vector<char> default_reads;
     // By state: the symbol that enters it, as the automaton has it.  The
     // table packer reads it for the destructor runtime, so that nothing after
     // the action lists needs the automaton.

@@ -43,6 +43,7 @@ const char *const tables[] = {
     R"~(extern const short yylhs[];)~",
     R"~(extern const short yylen[];)~",
     R"~(extern const short yydefred[];)~",
+    R"~(@M extern const short yydefault[];)~",
     R"~(extern const short yyrsingle[];)~",
     R"~(extern const short yydgoto[];)~",
     R"~(extern const short yysindex[];)~",
@@ -175,6 +176,7 @@ const char *const body[] = {
     R"~(        else yyk = yytable[yyk];)~",
     R"~(        goto yyreduce;)~",
     R"~(    })~",
+    R"~(@M     if ((yyk = yydefault[yyst])) goto yyreduce;)~",
     R"~(    if (yyerrflag) goto yyinrecovery;)~",
     R"~(#if 1)~",
     R"~(    goto yynewerror;)~",
@@ -393,7 +395,8 @@ const char *const location_defaults[] = {
 // it is written, all of them must hold: L with %locations, D with at least
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
-// when an action or a %{ %} block names YYERROR; the lower-case letter means
+// when an action or a %{ %} block names YYERROR, M with %define
+// lr.default-reduction most; the lower-case letter means
 // the opposite.  A plain grammar thus gets exactly the unmarked lines and
 // the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
@@ -415,6 +418,7 @@ static bool holds(const Grammar &g, char letter) {
     case 'e': return !locations && !params;
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
+    case 'M': return g.default_reduction_most;
     default: TARN_ASSERT(!"unknown skeleton condition");
     }
 }

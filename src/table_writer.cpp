@@ -96,8 +96,19 @@ void output_yydefred(CodeWriter &code, const Actions &actions) {
     const std::vector<short> &defred = actions.defred;
     const int nstates = static_cast<int>(defred.size());
     TableWriter w(code);
-    w.begin("short", "yydefred", 39, defred[0] ? defred[0] - 2 : 0);
-    for (int s = 1; s < nstates; ++s) w.next(defred[s] ? defred[s] - 2 : 0);
+    auto entry = [&](int s) { return defred[s] && !actions.default_reads[s] ? defred[s] - 2 : 0; };
+    w.begin("short", "yydefred", 39, entry(0));
+    for (int s = 1; s < nstates; ++s) w.next(entry(s));
+    w.end();
+}
+
+void output_yydefault(CodeWriter &code, const Actions &actions) {
+    const std::vector<short> &defred = actions.defred;
+    const int nstates = static_cast<int>(defred.size());
+    auto entry = [&](int s) { return defred[s] && actions.default_reads[s] ? defred[s] - 2 : 0; };
+    TableWriter w(code);
+    w.begin("short", "yydefault", 38, entry(0));
+    for (int s = 1; s < nstates; ++s) w.next(entry(s));
     w.end();
 }
 

@@ -14,6 +14,9 @@
 void output_rule_data(CodeWriter &code, const Grammar &g);
 // yydefred, one entry per state.
 void output_yydefred(CodeWriter &code, const Actions &actions);
+// yydefault, one entry per state: the default reductions taken after the
+// lookahead is read (%define lr.default-reduction most).
+void output_yydefault(CodeWriter &code, const Actions &actions);
 // yyrsingle, one entry per state.
 void output_yyrsingle(CodeWriter &code, const Actions &actions);
 // yydgoto, yysindex, yyrindex, yygindex, then YYTABLESIZE in the code file,
