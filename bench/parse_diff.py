@@ -214,10 +214,22 @@ def build(tarn, directory, text):
     return None if r.returncode == 0 else r.stderr
 
 
+# A run that goes on and on (a grammar whose actions keep an error alive)
+# is cut after this many bytes of output, the same for both parsers.
+OUTPUT_LIMIT = 4 << 20
+
+
 def run(directory, sentences):
-    r = subprocess.run(["./p"] + sentences, cwd=directory, capture_output=True, text=True,
-                       timeout=60)
-    return r.stdout + "status %d\n" % r.returncode
+    p = subprocess.Popen(["./p"] + sentences, cwd=directory, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT)
+    out = p.stdout.read(OUTPUT_LIMIT)
+    cut = len(out) == OUTPUT_LIMIT
+    if cut:
+        p.kill()
+    p.stdout.close()
+    status = p.wait()
+    text = out.decode("latin-1")
+    return text + ("output cut\n" if cut else "status %d\n" % status)
 
 
 def main(argv):
