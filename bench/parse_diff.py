@@ -114,9 +114,22 @@ def grammar_text(rng, rules, decls, options):
     return t + driver
 
 
-def derive(rules, rng, sym, depth, out):
-    if len(out) > 24:
-        return
+def heights(rules):
+    """By nonterminal, the height of its shallowest derivation of a sentence."""
+    h = {}
+    changed = True
+    while changed:
+        changed = False
+        for lhs, rhs in rules:
+            if all(not s[0].isalpha() or s == "error" or s in h for s in rhs if s != "%prec"):
+                v = 1 + max([h.get(s, 0) for s in rhs], default=0)
+                if v < h.get(lhs, 1 << 30):
+                    h[lhs] = v
+                    changed = True
+    return h
+
+
+def derive(rules, rng, sym, depth, out, h):
     if sym == "error":
         out.extend(rng.choice(TOKENS) for _ in range(rng.randrange(3)))
         return
@@ -126,16 +139,20 @@ def derive(rules, rng, sym, depth, out):
     alternatives = [r for l, r in rules if l == sym]
     if not alternatives:
         return
-    rhs = rng.choice(alternatives) if depth < 6 else min(alternatives, key=len)
+    if depth < 6 and len(out) <= 24:
+        rhs = rng.choice(alternatives)
+    else:  # the way out: the alternative of the shallowest derivation
+        rhs = min(alternatives, key=lambda r: max([h.get(s, 0) for s in r], default=0))
     for s in rhs:
-        derive(rules, rng, s, depth + 1, out)
+        derive(rules, rng, s, depth + 1, out, h)
 
 
 def inputs(rules, rng, start, alphabet, count):
+    h = heights(rules)
     out = [""]
     for _ in range(count - 1):
         tokens = []
-        derive(rules, rng, start, 0, tokens)
+        derive(rules, rng, start, 0, tokens, h)
         for _ in range(rng.choice([0, 0, 1, 1, 2, 3])):
             at = rng.randrange(len(tokens) + 1)
             kind = rng.randrange(3)
