@@ -118,8 +118,9 @@ const char *const body[] = {
     // the values on the stack could alias the members, and the members
     // would be stored and loaded again around every push.  The members get
     // the copies back wherever code outside the loop may look at them: at
-    // the returns and before yyerror and a destructor; an action sees the
-    // value stack's top and the lookahead in the members, as before.
+    // the returns (the scratch yyn and yym there only, so that they are not
+    // kept live through the loop) and before yyerror and a destructor; an
+    // action sees the value stack's top and the lookahead in the members.
     R"~(int Parser::yyparse())~",
     R"~({)~",
     R"~(    int yyst = yystate;)~",
@@ -182,7 +183,7 @@ const char *const body[] = {
     R"~(    goto yynewerror;)~",
     R"~(#endif)~",
     R"~(yynewerror:)~",
-    R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
+    R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@e     yyerror("syntax error");)~",
     R"~(@E     yyerror($(ERR)"syntax error");)~",
     R"~(#if 1)~",
@@ -221,7 +222,7 @@ const char *const body[] = {
     R"~(                            YYPREFIX, *yysp);)~",
     R"~(#endif)~",
     R"~(                if (yysp <= yyss) goto yyabort;)~",
-    R"~(@D                 yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
+    R"~(@D                 yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@Dl                 yydestruct(yystos[*yysp], yyvp);)~",
     R"~(@DL                 yydestruct(yystos[*yysp], yyvp, yylsp);)~",
     R"~(                --yysp;)~",
@@ -261,7 +262,7 @@ const char *const body[] = {
     R"~(                    YYPREFIX, yyst, yytok, yys);)~",
     R"~(        })~",
     R"~(#endif)~",
-    R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
+    R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@Dl         yydestruct(yytok, &yylval);)~",
     R"~(@DL         yydestruct(yytok, &yylval, &yylloc);)~",
     R"~(        yytok = (-1);)~",
@@ -331,7 +332,7 @@ const char *const trailer[] = {
     R"~(#endif)~",
     R"~(    if (yysp >= yyss + yystacksize - 1))~",
     R"~(    {)~",
-    R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
+    R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@Dl         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval);)~",
     R"~(@DL         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);)~",
     R"~(        goto yyoverflow;)~",
@@ -341,7 +342,7 @@ const char *const trailer[] = {
     R"~(@L     *++yylsp = yyloc;)~",
     R"~(    goto yyloop;)~",
     R"~(yyoverflow:)~",
-    R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
+    R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@e     yyerror("tarn stack overflow");)~",
     R"~(@E     yyerror($(ERR)"tarn stack overflow");)~",
     R"~(yyabort:)~",

@@ -147,7 +147,7 @@ yyloop:
     goto yynewerror;
 #endif
 yynewerror:
-    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror("syntax error");
 #if 1
     goto yyerrlab;
@@ -267,7 +267,7 @@ to state %d\n", YYPREFIX, *yysp, yyst);
     *++yyvp = yyval;
     goto yyloop;
 yyoverflow:
-    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror("tarn stack overflow");
 yyabort:
     yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;

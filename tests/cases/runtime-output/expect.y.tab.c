@@ -175,7 +175,7 @@ yyloop:
     goto yynewerror;
 #endif
 yynewerror:
-    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror(yylloc, ctx, depth, "syntax error");
 #if 1
     goto yyerrlab;
@@ -213,7 +213,7 @@ yyinrecovery:
                             YYPREFIX, *yysp);
 #endif
                 if (yysp <= yyss) goto yyabort;
-                yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+                yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
                 yydestruct(yystos[*yysp], yyvp, yylsp);
                 --yysp;
                 --yyvp;
@@ -234,7 +234,7 @@ yyinrecovery:
                     YYPREFIX, yyst, yytok, yys);
         }
 #endif
-        yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+        yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
         yydestruct(yytok, &yylval, &yylloc);
         yytok = (-1);
         goto yyloop;
@@ -307,7 +307,7 @@ to state %d\n", YYPREFIX, *yysp, yyst);
 #endif
     if (yysp >= yyss + yystacksize - 1)
     {
-        yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+        yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);
         goto yyoverflow;
     }
@@ -316,7 +316,7 @@ to state %d\n", YYPREFIX, *yysp, yyst);
     *++yylsp = yyloc;
     goto yyloop;
 yyoverflow:
-    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror(yylloc, ctx, depth, "tarn stack overflow");
 yyabort:
     yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
