@@ -80,6 +80,11 @@ void syntax_error(int st_lineno, const char *st_line, const char *st_cptr) {
     throw run_ended{1};
 }
 
+void unknown_define(int d_lineno, const char *d_line, const char *d_cptr) {
+    report_at("unknown %define variable or value", d_lineno, d_line, d_cptr);
+    throw run_ended{1};
+}
+
 void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr) {
     report_at("unmatched /*", c_lineno, c_line, c_cptr);
     throw run_ended{1};

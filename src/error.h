@@ -22,6 +22,8 @@ struct run_ended {
 [[noreturn]] void unexpected_EOF(int lineno);
 void print_pos(const char *st_line, const char *st_cptr);
 [[noreturn]] void syntax_error(int st_lineno, const char *st_line, const char *st_cptr);
+// A %define of a variable or a value tarn does not know.
+[[noreturn]] void unknown_define(int d_lineno, const char *d_line, const char *d_cptr);
 [[noreturn]] void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr);
 [[noreturn]] void unterminated_string(int s_lineno, const char *s_line, const char *s_cptr);
 [[noreturn]] void unterminated_text(int t_lineno, const char *t_line, const char *t_cptr);

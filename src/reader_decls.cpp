@@ -1,9 +1,10 @@
 // The declarations section: %token and the precedence declarations, %type,
-// %start, %union, %{ %}, %ident and %expect, and the dispatch to the runtime
+// %start, %union, %{ %}, %ident, %expect and %define, and the dispatch to the runtime
 // declarations (reader_runtime.cpp).  The declared symbols go to the symbol
 // table, the text blocks and the union to the work files, %ident lines to
 // the code file; the start symbol, %union and %expect to the Grammar.
 #include <cstdio>
+#include <string>
 
 #include "reader_state.h"
 #include "error.h"
@@ -252,6 +253,40 @@ void GrammarReader::declare_expect(int *count, int *count_line) {
     *count_line = lineno;
 }
 
+// %define NAME VALUE, the value a word or a word in braces.  The one
+// variable known is lr.default-reduction: `most` gives every state whose
+// reductions allow it a default reduction by its most frequent rule;
+// `consistent`, the default, only states that reduce by one rule and shift
+// nothing.
+void GrammarReader::declare_define() {
+    int c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    const char *name_at = cptr;
+    std::string name;
+    while (is_ident(uc(*cptr)) || *cptr == '-') name += *cptr++;
+    if (name != "lr.default-reduction") unknown_define(lineno, line, name_at);
+    c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    const bool braced = c == '{';
+    if (braced) {
+        ++cptr;
+        if (nextc() == -1) unexpected_EOF(lineno);
+    }
+    const char *value_at = cptr;
+    std::string value;
+    while (is_ident(uc(*cptr))) value += *cptr++;
+    if (value == "most")
+        g.default_reduction_most = true;
+    else if (value == "consistent")
+        g.default_reduction_most = false;
+    else
+        unknown_define(lineno, line, value_at);
+    if (braced) {
+        if (nextc() != '}') syntax_error(lineno, line, cptr);
+        ++cptr;
+    }
+}
+
 void GrammarReader::read_declarations() {
     for (;;) {
         int c = nextc();
@@ -277,6 +312,7 @@ void GrammarReader::read_declarations() {
         case KW_PARAM: declare_param(true, true); break;
         case KW_EXPECT: declare_expect(&g.expect_sr, &g.expect_sr_line); break;
         case KW_EXPECT_RR: declare_expect(&g.expect_rr, &g.expect_rr_line); break;
+        case KW_DEFINE: declare_define(); break;
         default: TARN_ASSERT(!"unknown keyword code");
         }
     }

@@ -185,7 +185,7 @@ int Scanner::keyword() {
             {"right", KW_RIGHT}, {"nonassoc", KW_NONASSOC}, {"binary", KW_NONASSOC},
             {"type", KW_TYPE},   {"start", KW_START},  {"union", KW_UNION},
             {"ident", KW_IDENT}, {"locations", KW_LOCATIONS}, {"destructor", KW_DESTRUCTOR},
-            {"param", KW_PARAM}, {"expect", KW_EXPECT},
+            {"param", KW_PARAM}, {"expect", KW_EXPECT}, {"define", KW_DEFINE},
         };
         if (strcmp(word, "expect") == 0 && c == '-' && to_lower(uc(cptr[1])) == 'r' &&
             to_lower(uc(cptr[2])) == 'r' && !is_ident(uc(cptr[3]))) {
