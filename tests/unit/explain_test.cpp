@@ -963,44 +963,42 @@ TEST(Explain, ExamplesThatAreOneFormProveTheAmbiguity) {
         EXPECT_EQ(e.out, block);
         EXPECT_EQ(check_run(e, true), "") << e.out;
     }
-    // Lower down: the two trees agree above `stats`, where they part.
+    // Examples that prove it lower down, by another item that shifts the
+    // token, and on the end marker.
+    const struct {
+        const char *why;
+        const char *grammar;
+        const char *shown;
+    } cases[] = {
+        {"the two trees agree above stats, where they part",
+         "%token N B E\n%%\nprog : B stats E ;\n"
+         "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\npat : pat term | term ;  term : N ;\n",
+         "  verdict: ambiguous\n"
+         "  example: pat . N\n"
+         "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"},
+        {"of the two items that shift T, the one nearer the start does not make the proof",
+         "%token X T Y Z\n%%\ns : X T Y | X T Z | c T Z ;\nc : X ;\n",
+         "  verdict: ambiguous\n"
+         "  example: X . T Z\n"
+         "  shift:   s ::=[ X . T Z ]\n"
+         "  reduce:  s ::=[ c ::=[ X . ] T Z ]\n"},
+        {"a goal that derives itself: accepting it against reducing it once more from itself",
+         "%token a b\n%%\nS : b | S T ;\nT : | ;\n",
+         "  verdict: ambiguous\n"
+         "  example: S . $end\n"
+         "  accept:  $accept ::=[ S . $end ]\n"
+         "  reduce:  $accept ::=[ S ::=[ S T ::=[ . ] ] $end ]\n"},
+    };
     explain_options o;
     o.steps = 1;
     o.width = 0;
-    Explained low = explain(
-        "%token N B E\n%%\nprog : B stats E ;\n"
-        "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\n"
-        "pat : pat term | term ;  term : N ;\n",
-        o);
-    ASSERT_EQ(low.status, 0) << low.err;
-    EXPECT_EQ(check_run(low, false), "") << low.out;
-    EXPECT_NE(low.out.find("  verdict: ambiguous\n"
-                           "  example: pat . N\n"
-                           "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"),
-              std::string::npos)
-        << low.out;
-    // Of the two items that shift T, the one nearer the start is not the
-    // one that makes the proof.
-    Explained second = explain("%token X T Y Z\n%%\ns : X T Y | X T Z | c T Z ;\nc : X ;\n", o);
-    ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(check_run(second, false), "") << second.out;
-    EXPECT_NE(second.out.find("  verdict: ambiguous\n"
-                              "  example: X . T Z\n"
-                              "  shift:   s ::=[ X . T Z ]\n"
-                              "  reduce:  s ::=[ c ::=[ X . ] T Z ]\n"),
-              std::string::npos)
-        << second.out;
-    // On the end marker: a goal that derives itself, the accepting of the
-    // goal against the goal reduced once more from itself.
-    Explained end = explain("%token a b\n%%\nS : b | S T ;\nT : | ;\n", o);
-    ASSERT_EQ(end.status, 0) << end.err;
-    EXPECT_EQ(check_run(end, false), "") << end.out;
-    EXPECT_NE(end.out.find("  verdict: ambiguous\n"
-                           "  example: S . $end\n"
-                           "  accept:  $accept ::=[ S . $end ]\n"
-                           "  reduce:  $accept ::=[ S ::=[ S T ::=[ . ] ] $end ]\n"),
-              std::string::npos)
-        << end.out;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        Explained e = explain(c.grammar, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        EXPECT_EQ(check_run(e, false), "") << e.out;
+        EXPECT_NE(e.out.find(c.shown), std::string::npos) << e.out;
+    }
 }
 
 // Every conflict first gets a search of at most 10000 configurations; those
