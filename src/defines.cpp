@@ -116,7 +116,10 @@ int is_C_identifier(const char *name) {
 }
 
 void output_defines(CodeWriter &code, const Grammar &g) {
-    fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
+    if (defines_file_name != nullptr)
+        fprintf(code.code_file, "#include \"%s\"\n", defines_file_name);
+    else
+        fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
     ++code.outline;
 
     std::string guard = guard_name();
@@ -134,6 +137,8 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         }
         fprintf(defines_file, " %d\n", g.symbol_value[i]);
     }
+    for (const char *s : g.end_names)
+        if (is_C_identifier(s)) fprintf(defines_file, "#define %s 0\n", s);
 
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
     ++code.outline;

@@ -240,6 +240,11 @@ void no_such_state(long state, int count) {
     throw run_ended{1};
 }
 
+void output_is_grammar(const char *filename) {
+    fprintf(stderr, "%s: e - the output file \"%s\" would replace the grammar\n", myname, filename);
+    throw run_ended{1};
+}
+
 void picture_is_grammar(const char *filename) {
     fprintf(stderr, "%s: e - the picture \"%s\" would replace the grammar\n", myname, filename);
     throw run_ended{1};
@@ -297,4 +302,52 @@ void error_destructor(int d_lineno, const char *d_line, const char *d_cptr) {
 void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr, const char *s) {
     report_named("%lex-param ", s, " is not a parse parameter", p_lineno, p_line, p_cptr);
     throw run_ended{1};
+}
+
+// Messages about the declarations of other generators' grammar files.
+
+void not_supported(int lineno, const char *line, const char *cptr, const char *what) {
+    report_named("", what, " is not supported", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void unknown_declaration(int lineno, const char *line, const char *cptr, const char *word) {
+    report_named("unknown declaration %", word, "", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void bad_argument(int lineno, const char *line, const char *cptr, const char *decl,
+                  const char *what) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s takes %s\n", myname, lineno, input_file_name,
+            decl, what);
+    print_pos(line, cptr);
+    throw run_ended{1};
+}
+
+void misplaced_declaration(int lineno, const char *line, const char *cptr, const char *word) {
+    report_named("%", word, " belongs in the declarations section", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void empty_with_symbols(int lineno, const char *line, const char *cptr) {
+    report_at("%empty in a rule that has symbols", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void nterm_is_token(int lineno, const char *s) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s is declared both a token and a nonterminal\n",
+            myname, lineno, input_file_name, s);
+    throw run_ended{1};
+}
+
+void unknown_code_qualifier(int lineno, const char *line, const char *cptr, const char *qualifier) {
+    report_named("unknown %code qualifier ", qualifier, "", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void default_reduction_warning(int lineno) {
+    fprintf(stderr,
+            "%s: w - line %d of \"%s\", %%define lr.default-reduction most: tarn's tables reduce"
+            " by default only in states without a shift\n",
+            myname, lineno, input_file_name);
 }

@@ -54,6 +54,8 @@ void undefined_symbol_warning(const char *s);
 [[noreturn]] void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found);
 // tarn-explain asked to draw around a state the automaton does not have.
 [[noreturn]] void no_such_state(long state, int count);
+// An output file would be written over the grammar being read.
+[[noreturn]] void output_is_grammar(const char *filename);
 // tarn-explain asked to write its picture over the grammar it reads.
 [[noreturn]] void picture_is_grammar(const char *filename);
 [[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
@@ -68,5 +70,23 @@ void at_warning(int a_lineno, int i);
 [[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
 [[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
                                     const char *s);
+
+// Messages about the declarations of the grammar-file format that other
+// generators read.  `what` names the declaration as the grammar wrote it,
+// with its variable or value where those are what is refused.
+[[noreturn]] void not_supported(int lineno, const char *line, const char *cptr, const char *what);
+[[noreturn]] void unknown_declaration(int lineno, const char *line, const char *cptr,
+                                      const char *word);
+// `what` says what the declaration takes: "a string", "a variable name", ...
+[[noreturn]] void bad_argument(int lineno, const char *line, const char *cptr, const char *decl,
+                               const char *what);
+// A declaration of the first section met in the rules section.
+[[noreturn]] void misplaced_declaration(int lineno, const char *line, const char *cptr,
+                                        const char *word);
+[[noreturn]] void empty_with_symbols(int lineno, const char *line, const char *cptr);
+[[noreturn]] void nterm_is_token(int lineno, const char *s);
+[[noreturn]] void unknown_code_qualifier(int lineno, const char *line, const char *cptr,
+                                         const char *qualifier);
+void default_reduction_warning(int lineno);
 
 #endif

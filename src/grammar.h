@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-enum { ASSOC_NONE = 0, ASSOC_LEFT = 1, ASSOC_RIGHT = 2, ASSOC_NONASSOC = 3 };
+// ASSOC_PRECEDENCE: a %precedence level, which orders rules and tokens but
+// leaves a tie between a rule and a token of its own level a conflict.
+enum { ASSOC_NONE = 0, ASSOC_LEFT = 1, ASSOC_RIGHT = 2, ASSOC_NONASSOC = 3, ASSOC_PRECEDENCE = 4 };
 
 // A %parse-param or %param declaration, on one line; its name is the last
 // identifier in it.
@@ -33,6 +35,26 @@ struct destructor_group {
     int lineno;  // the line of the code's opening brace
     std::string code;
     std::vector<short> symbols;  // packed symbol numbers
+};
+
+// What a grammar's own declarations ask of the run, as options of the command
+// line would (%file-prefix, %name-prefix, %output, %debug, ...).  The driver
+// takes each one that the command line left unset; an empty string or false:
+// not declared.
+struct DeclaredOptions {
+    std::string file_prefix;    // %file-prefix
+    std::string symbol_prefix;  // %name-prefix, %define api.prefix
+    std::string code_name;      // %output
+    std::string header_name;    // %defines "FILE", %header "FILE"
+    bool trace = false;         // %debug, %define parse.trace
+    bool verbose = false;       // %verbose
+    bool no_lines = false;      // %no-lines
+};
+
+// The text of a %code block and the grammar-file line where it began.
+struct code_block {
+    int lineno;
+    std::string text;
 };
 
 struct Grammar {
@@ -83,6 +105,19 @@ struct Grammar {
     // or %param declarations, as indices into parse_params.
     std::vector<int> lex_params;
     std::vector<destructor_group> destructor_groups;
+    // %code requires, %code provides, %code and %code top, in the order they
+    // were declared within each kind.
+    std::vector<code_block> code_requires, code_provides, code_plain, code_top;
+
+    DeclaredOptions options;
+    // The grammar's own names of the end of the input (YYEOF, a token
+    // numbered 0), for the header's token macros.
+    std::vector<const char *> end_names;
+    // The #ident lines, each ended by its newline, for the top of the table
+    // file.
+    std::string ident_lines;
+    int nident_lines = 0;
+
     // Whether an action or a %{ %} block names YYERROR outside comments and
     // strings: only then does the parser carry the lines of that path.
     bool error_macro_used = false;

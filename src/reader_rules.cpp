@@ -4,6 +4,7 @@
 // $$, $N, $<tag>N and @N become the parser's stack references.  An action
 // followed by more of its rule becomes the rule of a new empty nonterminal.
 #include <cstdio>
+#include <cstring>
 
 #include "reader_state.h"
 #include "error.h"
@@ -62,6 +63,7 @@ void GrammarReader::start_rule(bucket *bp, int s_lineno) {
     rule_line[nrules] = s_lineno;
     rprec[nrules] = -1;
     rassoc[nrules] = ASSOC_NONE;
+    empty_marked = false;
 }
 
 void GrammarReader::end_rule() {
@@ -107,6 +109,7 @@ void GrammarReader::insert_empty_rule() {
 
 void GrammarReader::add_symbol() {
     int s_lineno = lineno;
+    const char *s_cptr = cptr;
     bucket *bp = (*cptr == '\'' || *cptr == '"') ? get_literal() : get_name();
     int c = nextc();
     if (c == ':') {
@@ -115,6 +118,7 @@ void GrammarReader::add_symbol() {
         ++cptr;
         return;
     }
+    if (empty_marked) empty_with_symbols(s_lineno, line, s_cptr);
     if (last_was_action) insert_empty_rule();
     last_was_action = false;
     add_items(1);
@@ -131,14 +135,18 @@ int GrammarReader::mark_symbol() {
     }
     if (c == '=') {
         cptr += 2;
-    } else if (to_lower(uc(cptr[1])) == 'p' && to_lower(uc(cptr[2])) == 'r' &&
-               to_lower(uc(cptr[3])) == 'e' && to_lower(uc(cptr[4])) == 'c' &&
-               !is_ident(uc(cptr[5]))) {
-        cptr += 5;
-    } else {
-        syntax_error(lineno, line, cptr);
+        declare_rule_prec();
+        return 0;
     }
-    c = nextc();
+    if (!is_letter(c)) syntax_error(lineno, line, cptr);
+    keyword();
+    read_rules_word();
+    return 0;
+}
+
+// %prec (or %=) and the symbol whose precedence the rule takes.
+void GrammarReader::declare_rule_prec() {
+    int c = nextc();
     bucket *bp;
     if (begins_name(c))
         bp = get_name();
@@ -149,7 +157,6 @@ int GrammarReader::mark_symbol() {
     if (rprec[nrules] != -1 && rprec[nrules] != bp->prec) prec_redeclared(lineno);
     rprec[nrules] = bp->prec;
     rassoc[nrules] = bp->assoc;
-    return 0;
 }
 
 void GrammarReader::copy_action() {
@@ -160,7 +167,7 @@ void GrammarReader::copy_action() {
     action_lineno = lineno;
 
     fprintf(action_file, "case %d:\n", nrules - 2);
-    if (!lflag) fprintf(action_file, line_format, lineno, input_file_name);
+    if (lines()) fprintf(action_file, line_format, lineno, input_file_name);
     if (*cptr == '=') ++cptr;
 
     // Tags are in use from the first tag read anywhere, even one read
@@ -230,7 +237,8 @@ void GrammarReader::copy_action() {
         if (c == '@') {
             int d = uc(cptr[1]);
             if (d == '$' || is_digit(d) || (d == '-' && is_digit(uc(cptr[2])))) {
-                if (!g.locations_used) at_without_locations(lineno, line, cptr);
+                // These grammars expect an @-name to ask for locations.
+                g.locations_used = true;
                 if (d == '$') {
                     fputs("yyloc", action_file);
                     cptr += 2;
@@ -305,7 +313,14 @@ void GrammarReader::advance_to_start() {
         switch (keyword()) {
         case KW_SECTION_END: no_grammar(lineno);
         case KW_TEXT_BEGIN: copy_text(); break;
-        case KW_START: declare_start(); break;
+        case KW_WORD:
+            if (strcmp(cache.data(), "start") == 0) {
+                declare_start();
+                break;
+            }
+            read_rules_word();
+            // %prec and %empty belong to a rule.
+            syntax_error(lineno, line, s_cptr);
         default: syntax_error(lineno, line, s_cptr);
         }
     }

@@ -173,6 +173,14 @@ void GrammarReader::declare_param(bool parse, bool lex) {
     int c = nextc();
     if (c == -1) unexpected_EOF(lineno);
     if (c != '{') syntax_error(lineno, line, cptr);
+    // Each brace group of one declaration is one parameter.
+    do {
+        declare_one_param(parse, lex);
+        c = nextc();
+    } while (c == '{');
+}
+
+void GrammarReader::declare_one_param(bool parse, bool lex) {
     kept_pos where = keep_pos(cptr);
     std::string text;
     read_braced(text, nullptr);
@@ -220,8 +228,8 @@ void GrammarReader::check_runtime_declarations() {
     lex_names.clear();
     for (destructor_decl &d : destructor_decls) {
         if (d.first_at.copy.empty()) continue;
-        if (!g.locations_used)
-            at_without_locations(d.first_at.lineno, d.first_at.line(), d.first_at.cptr());
+        // An @$ in destructor code asks for locations, as in an action.
+        g.locations_used = true;
         d.first_at = kept_pos();
     }
 }
@@ -274,7 +282,7 @@ void GrammarReader::resolve_destructors() {
     if (by_symbol.empty() && by_tag.empty() && tagged < 0 && untagged < 0) return;
 
     for (bucket *bp = symtab.first_symbol; bp != nullptr; bp = bp->next) {
-        if (is_generated(bp) || strcmp(bp->name, "error") == 0) continue;
+        if (is_generated(bp) || bp->is_end || strcmp(bp->name, "error") == 0) continue;
         int decl;
         auto named = by_symbol.find(bp);
         if (named != by_symbol.end()) {

@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grammar.h"
 #include "scanner.h"
+#include "settings.h"
 #include "skeleton.h"
 #include "symtab.h"
 
@@ -56,9 +58,19 @@ struct destructor_use {
     std::string tag;
 };
 
+// One declaration as the declaration table (reader_table.cpp) meets it: the
+// place of its '%' for messages, its word as written, and the string
+// argument the table reads for the forms that take one.
+struct decl_arg {
+    kept_pos at;
+    std::string word;
+    std::string value;
+    bool given = false;  // whether an optional string was there
+};
+
 class GrammarReader : public Scanner {
 public:
-    GrammarReader(FILE *grammar, CodeWriter &writer) : Scanner(grammar), code(writer) {}
+    explicit GrammarReader(FILE *grammar) : Scanner(grammar) {}
 
     // The declarations section (reader_decls.cpp), up to its "%%".
     void read_declarations();
@@ -85,6 +97,20 @@ public:
     Grammar g;
 
 private:
+    // reader_table.cpp: the tables of declarations and %define variables,
+    // the declarations they add to tarn's own, and the words of the rules
+    // section.
+    void read_declaration();
+    void read_string_argument(decl_arg &a, bool optional);
+    void declare_define(const decl_arg &a);
+    void declare_code(const decl_arg &a);
+    void declare_nterm();
+    // After a '%' of the rules section that begins a word; false when the
+    // word ended the rule's marks (never: every word is handled or refused).
+    void read_rules_word();
+    void declare_rule_prec();
+    bool lines() const { return !lflag && !g.options.no_lines; }
+
     // reader_decls.cpp
     bucket *get_literal();
     bucket *get_name();
@@ -93,6 +119,9 @@ private:
     void declare_start();
     void copy_ident();
     void copy_text();
+    text_sink text_out();
+    void text_directive(int at_lineno);
+    void flush_declared_text();
     void copy_union();
     void declare_expect(int *count, int *count_line);
 
@@ -100,6 +129,7 @@ private:
     void read_braced(std::string &text, destructor_decl *d);
     void declare_destructor();
     void declare_param(bool parse, bool lex);
+    void declare_one_param(bool parse, bool lex);
     void check_runtime_declarations();
 
     // reader_rules.cpp
@@ -117,11 +147,18 @@ private:
     void copy_action();
     void advance_to_start();
 
-    CodeWriter &code;
     SymbolTable symtab;
 
     bucket *goal = nullptr;
     int prec = 0;
+
+    // The first section's copied text and its line directives (offset in
+    // the text, grammar line), until its "%%" (reader_decls.cpp).
+    bool in_declarations = true;
+    std::string declared_text;
+    std::vector<std::pair<size_t, int>> declared_directives;
+    // The rule being read was marked %empty.
+    bool empty_marked = false;
 
     std::vector<destructor_decl> destructor_decls;
     std::vector<destructor_target> destructor_targets;

@@ -454,3 +454,8 @@ void write_section(CodeWriter &out, const char *const section[]) {
     const Grammar plain;
     write_section(out, plain, section);
 }
+
+void output_ident_lines(CodeWriter &out, const Grammar &g) {
+    fwrite(g.ident_lines.data(), 1, g.ident_lines.size(), out.output_file);
+    if (out.output_file == out.code_file) out.outline += g.nident_lines;
+}
