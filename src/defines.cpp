@@ -137,8 +137,6 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         }
         fprintf(defines_file, " %d\n", g.symbol_value[i]);
     }
-    for (const char *s : g.end_names)
-        if (is_C_identifier(s)) fprintf(defines_file, "#define %s 0\n", s);
 
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
     ++code.outline;

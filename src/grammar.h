@@ -110,9 +110,6 @@ struct Grammar {
     std::vector<code_block> code_requires, code_provides, code_plain, code_top;
 
     DeclaredOptions options;
-    // The grammar's own names of the end of the input (YYEOF, a token
-    // numbered 0), for the header's token macros.
-    std::vector<const char *> end_names;
     // The #ident lines, each ended by its newline, for the top of the table
     // file.
     std::string ident_lines;

@@ -25,7 +25,8 @@ bucket *GrammarReader::get_literal() {
 
 // YYEOF names the end of the input and YYerror the error token, as in the
 // newer dialect; YYUNDEF is a token of its own, which no lexer returns
-// knowingly.
+// knowingly.  A token numbered 0, as YYEOF is, is read by the parser as the
+// end of the input: the lexer's 0.
 bucket *GrammarReader::get_name() {
     scan_name();
     const char *name = cache.data();
@@ -34,7 +35,6 @@ bucket *GrammarReader::get_name() {
     if (bp->class_ == CLASS_UNKNOWN && !bp->nterm) {
         if (strcmp(name, "YYEOF") == 0) {
             bp->class_ = CLASS_TOKEN;
-            bp->is_end = true;
             bp->value = 0;
         } else if (strcmp(name, "YYUNDEF") == 0) {
             bp->class_ = CLASS_TOKEN;
@@ -84,9 +84,6 @@ void GrammarReader::declare_tokens(int assoc) {
             if (big) value_out_of_range(lineno, bp->name);
             if (bp->value != -1 && bp->value != value) revalued_warning(lineno, bp->name);
             bp->value = static_cast<short>(value);
-            // The number 0 is the end of the input's: the token is another
-            // name of it.
-            bp->is_end = value == 0;
             c = nextc();
             if (c == -1) unexpected_EOF(lineno);
         }

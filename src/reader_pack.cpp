@@ -47,13 +47,7 @@ void GrammarReader::check_symbols() {
 void GrammarReader::pack_symbols() {
     int nsyms = 2;
     int ntokens = 1;
-    // The other names of the end of the input are not symbols of their own.
     for (bucket *bp = symtab.first_symbol; bp != nullptr; bp = bp->next) {
-        if (bp->is_end) {
-            bp->index = 0;
-            g.end_names.push_back(bp->name);
-            continue;
-        }
         ++nsyms;
         if (bp->class_ == CLASS_TOKEN) ++ntokens;
     }
@@ -73,7 +67,6 @@ void GrammarReader::pack_symbols() {
     int i = 1;
     int j = start_symbol + 1;
     for (bucket *bp = symtab.first_symbol; bp != nullptr; bp = bp->next) {
-        if (bp->is_end) continue;
         if (bp->class_ == CLASS_TOKEN)
             v[i++] = bp;
         else

@@ -282,7 +282,7 @@ void GrammarReader::resolve_destructors() {
     if (by_symbol.empty() && by_tag.empty() && tagged < 0 && untagged < 0) return;
 
     for (bucket *bp = symtab.first_symbol; bp != nullptr; bp = bp->next) {
-        if (is_generated(bp) || bp->is_end || strcmp(bp->name, "error") == 0) continue;
+        if (is_generated(bp) || strcmp(bp->name, "error") == 0) continue;
         int decl;
         auto named = by_symbol.find(bp);
         if (named != by_symbol.end()) {

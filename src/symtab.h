@@ -31,9 +31,6 @@ struct bucket {
     char assoc = ASSOC_NONE;
     // Declared by %nterm: never a token.
     bool nterm = false;
-    // Another name of the end of the input (YYEOF, or a token declared with
-    // the number 0): packed as symbol 0, "$end".
-    bool is_end = false;
     std::unique_ptr<char[]> own_name;
 };
 

@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"nul_first_byte", "\0%token A\n"s + tail_rules, 1,
                  at1 + "syntax error\n?%token A\n^\n"},
         ByteCase{"nul_inside_a_keyword", "%to\0ken A\n"s + tail_rules, 1,
-                 at1 + "syntax error\n%to?ken A\n^\n"},
+                 at1 + "unknown declaration %to\n%to?ken A\n^\n"},
         ByteCase{"nul_inside_a_tag", "%token <a\0b> A\n"s + tail_rules, 1,
                  at1 + "illegal tag\n%token <a?b> A\n       ^\n"},
         ByteCase{"byte_200_after_start", "%start \xc8\n%token A\n"s + tail_rules, 1,

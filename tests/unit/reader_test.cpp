@@ -501,14 +501,21 @@ TEST(ReaderScan, ErrorMacroNamedInCode) {
               "int a1_b, YYERROR;\n");
 }
 
+// A word after '%' is a declaration, known or not; anything else that
+// cannot begin one, or a declaration without what it takes, is a syntax
+// error.
 TEST(ReaderScanErrors, KeywordSyntaxErrors) {
-    for (const char *decl : {"%tokens X\n", "%! X\n", "% token X\n", "%prec X\n", "X\n",
-                             "%type X\n", "%start 'a'\n", "%ident x\n"}) {
-        SCOPED_TRACE(decl);
-        ReadResult r = read(decl);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(contains(r.err, "syntax error")) << r.err;
-    }
+    const std::vector<FailureCase> cases = {
+        {"%tokens X\n", "unknown declaration %tokens"},
+        {"%prec X\n", "unknown declaration %prec"},
+        {"%! X\n", "syntax error"},
+        {"% token X\n", "syntax error"},
+        {"X\n", "syntax error"},
+        {"%type X\n", "syntax error"},
+        {"%start 'a'\n", "syntax error"},
+        {"%ident x\n", "syntax error"},
+    };
+    expect_failures(cases);
 }
 
 TEST(ReaderScan, SeparatorsAndComments) {
@@ -952,7 +959,7 @@ TEST(ReaderRulesErrors, RuleErrors) {
     expect_failures({
         {"%%\n%%\n", "no grammar has been specified"},
         {"%%\n", "syntax error"},
-        {"%%\n%token x\n", "syntax error"},
+        {"%%\n%token x\n", "%token belongs in the declarations section"},
         {"%%\n'a' : ;\n", "syntax error"},
         {"%%\ns\n", "unexpected end-of-file"},
         {"%%\ns b\n", "syntax error"},
@@ -960,8 +967,8 @@ TEST(ReaderRulesErrors, RuleErrors) {
         {"%token x\n%%\ns : ;\nx : ;\n", "line 4 of \"g.y\", a token appears on the lhs"},
         {"%%\ns : 'a'\n : ;\n", "line 2 of \"g.y\", a token appears on the lhs"},
         {"%%\ns : a ? ;\n", "syntax error"},
-        {"%%\ns : a %precX ;\n", "syntax error"},
-        {"%%\ns : a %x ;\n", "syntax error"},
+        {"%%\ns : a %precX ;\n", "unknown declaration %precX"},
+        {"%%\ns : a %x ;\n", "unknown declaration %x"},
         {"%%\ns : a %prec ;\n", "syntax error"},
         {"%start x\n%%\ns : ;\n", "the start symbol x is undefined"},
         {"%start x\n%token x\n", "the start symbol x cannot be declared to be a token"},
