@@ -351,3 +351,14 @@ void default_reduction_warning(int lineno) {
             " by default only in states without a shift\n",
             myname, lineno, input_file_name);
 }
+
+void unknown_reference(int lineno, const char *line, const char *cptr, const char *ref) {
+    report_named("", ref, " names no symbol of the rule", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void ambiguous_reference(int lineno, const char *line, const char *cptr, const char *ref) {
+    report_named("", ref, " is ambiguous: it names more than one symbol of the rule", lineno, line,
+                 cptr);
+    throw run_ended{1};
+}

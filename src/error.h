@@ -88,5 +88,10 @@ void at_warning(int a_lineno, int i);
 [[noreturn]] void unknown_code_qualifier(int lineno, const char *line, const char *cptr,
                                          const char *qualifier);
 void default_reduction_warning(int lineno);
+// A named reference ($name, @[name]) that picks no symbol of its rule, or
+// several.
+[[noreturn]] void unknown_reference(int lineno, const char *line, const char *cptr, const char *ref);
+[[noreturn]] void ambiguous_reference(int lineno, const char *line, const char *cptr,
+                                      const char *ref);
 
 #endif

@@ -100,6 +100,9 @@ struct Grammar {
     // declarations every one stays empty and the output is that of a plain
     // grammar.  Read only by the code generator; tarn-explain ignores them.
     bool locations_used = false;
+    // %define api.pure, %pure-parser: yylex gets pointers to the lookahead's
+    // value and location, yyerror a pointer to its location.
+    bool pure = false;
     std::vector<parse_param> parse_params;
     // The parse parameters passed to yylex, in the order of their %lex-param
     // or %param declarations, as indices into parse_params.

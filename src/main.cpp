@@ -40,8 +40,7 @@ static void run() {
     take_declared_options(grammar.options);
     open_output_files();
     CodeWriter code{code_file, output_file};
-    write_section(code, banner);
-    output_ident_lines(code, grammar);
+    output_top(code, grammar);
     generate(code, grammar);
     check_output_files();
 }

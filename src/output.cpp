@@ -89,6 +89,12 @@ void output_trailing_text(CodeWriter &code, const Grammar &g) {
     if (!lflag) return_directive(code);
 }
 
+void output_top(CodeWriter &code, const Grammar &g) {
+    for (const code_block &b : g.code_top) code_block_lines(code, b);
+    write_section(code, banner);
+    output_ident_lines(code, g);
+}
+
 // ---------------------------------------------------------------- prefix
 
 void output_prefix(CodeWriter &code) {

@@ -145,6 +145,8 @@ private:
     void add_symbol();
     int mark_symbol();
     void copy_action();
+    enum { NOT_A_NAME = -1 };
+    long named_reference(long n);
     void advance_to_start();
 
     SymbolTable symtab;
@@ -176,6 +178,10 @@ private:
     int npitem = 0;
     std::vector<bucket *> rhs;
     int nrhs = 0;
+    // The names given in brackets to the symbols of rhs and to the rule's
+    // left side, for named references; empty: none.
+    std::vector<std::string> rhs_alias;
+    std::string lhs_alias;
     std::vector<bucket *> plhs;
     std::vector<short> rprec;
     std::vector<char> rassoc;

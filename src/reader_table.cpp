@@ -163,9 +163,7 @@ void GrammarReader::read_declaration() {
         // The parser and its code.
         {"define", FORM_OWN, [](GrammarReader &r, const decl_arg &a) { r.declare_define(a); }},
         {"code", FORM_OWN, [](GrammarReader &r, const decl_arg &a) { r.declare_code(a); }},
-        {"pure-parser", FORM_NONE, [](GrammarReader &, const decl_arg &a) {
-             refuse(a, "%" + a.word);
-         }},
+        {"pure-parser", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.pure = true; }},
         {"language", FORM_STRING, [](GrammarReader &, const decl_arg &a) {
              if (a.value != "C" && a.value != "c" && a.value != "C++" && a.value != "c++")
                  refuse(a, "%" + a.word + " \"" + a.value + "\"");
@@ -228,9 +226,8 @@ void GrammarReader::read_declarations() {
 // there is one, a word, a string or braced code.
 void GrammarReader::declare_define(const decl_arg &a) {
     static const variable table[] = {
-        {"api.pure", [](GrammarReader &, const define_arg &d) {
-             if (d.kind == VALUE_WORD && d.value == "full") refuse_define(d);
-             if (turned_on(d)) refuse_define(d);
+        {"api.pure", [](GrammarReader &r, const define_arg &d) {
+             r.g.pure = (d.kind == VALUE_WORD && d.value == "full") || turned_on(d);
          }},
         // Typed C++ values and growing stacks are not built.
         {"api.value.type", [](GrammarReader &, const define_arg &d) { refuse_define(d); }},
@@ -305,8 +302,34 @@ void GrammarReader::declare_define(const decl_arg &a) {
 
 // ---------------------------------------------------------------- %code, %nterm
 
-void GrammarReader::declare_code(const decl_arg &a) {
-    refuse(a, "%" + a.word);
+// %code [QUALIFIER] { code }: without a qualifier the code goes into the
+// code file after the header's include; requires into the header before the
+// class, provides after it; top first in the code file.
+void GrammarReader::declare_code(const decl_arg &) {
+    int c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    std::vector<code_block> *blocks = &g.code_plain;
+    if (begins_name(c)) {
+        const kept_pos at = keep_pos(cptr);
+        std::string qualifier;
+        for (; is_ident(uc(*cptr)) || (*cptr == '-' && is_letter(uc(cptr[1]))); ++cptr)
+            qualifier.push_back(*cptr);
+        if (qualifier == "requires")
+            blocks = &g.code_requires;
+        else if (qualifier == "provides")
+            blocks = &g.code_provides;
+        else if (qualifier == "top")
+            blocks = &g.code_top;
+        else
+            unknown_code_qualifier(at.lineno, at.line(), at.cptr(), qualifier.c_str());
+        c = nextc();
+        if (c == -1) unexpected_EOF(lineno);
+    }
+    if (c != '{') bad_argument(lineno, line, cptr, "%code", "braced code");
+    code_block b{lineno, std::string()};
+    read_braced(b.text, nullptr);
+    b.text = b.text.substr(1, b.text.size() - 2);
+    blocks->push_back(std::move(b));
 }
 
 // %nterm [<tag>] names: like %type, but the tag may be left out, and a name

@@ -363,7 +363,9 @@ const char *const location_defaults[] = {
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
 // when an action or a %{ %} block names YYERROR; the lower-case letter means
-// the opposite.  A plain grammar thus gets exactly the unmarked lines and
+// the opposite; X also holds for a pure parser (%define api.pure), whose
+// yylex takes the lookahead's value and location by pointer before the lex
+// parameters.  A plain grammar thus gets exactly the unmarked lines and
 // the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
@@ -378,8 +380,8 @@ static bool holds(const Grammar &g, char letter) {
     case 'd': return g.destructor_groups.empty();
     case 'P': return params;
     case 'p': return !params;
-    case 'X': return !g.lex_params.empty();
-    case 'x': return g.lex_params.empty();
+    case 'X': return !g.lex_params.empty() || g.pure;
+    case 'x': return g.lex_params.empty() && !g.pure;
     case 'E': return locations || params;
     case 'e': return !locations && !params;
     case 'Y': return g.error_macro_used;
@@ -398,10 +400,11 @@ static std::string placeholder(const Grammar &g, const std::string &name) {
     const std::vector<parse_param> &params = g.parse_params;
     std::string text;
     if (name == "LEX") {
+        if (g.pure) text = g.locations_used ? "&yylval, &yylloc" : "&yylval";
         for (size_t i = 0; i < g.lex_params.size(); ++i)
-            text += (i > 0 ? ", " : "") + params[g.lex_params[i]].name();
+            text += (!text.empty() ? ", " : "") + params[g.lex_params[i]].name();
     } else if (name == "ERR") {
-        if (g.locations_used) text = "yylloc, ";
+        if (g.locations_used) text = g.pure ? "&yylloc, " : "yylloc, ";
         for (const parse_param &p : params) text += p.name() + ", ";
     } else if (name == "PARAMS") {
         for (size_t i = 0; i < params.size(); ++i)
