@@ -174,6 +174,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
 
     if (strcmp(symbol_prefix, "yy") != 0) hline(std::string("#define YYSTYPE ") + symbol_prefix + "TYPE");
 
+    if (!g.value_type.empty()) hline("typedef " + g.value_type + " YYSTYPE;");
     if (g.unionized) {
         FILE *in = reopen_work_file(union_file, union_file_name);
         for (int c; (c = getc(in)) != EOF;) hputc(c);
@@ -181,7 +182,10 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     }
 
     const bool locations = g.locations_used;
-    if (locations) defines_lines(location_type_lines);
+    if (locations && !g.location_type.empty())
+        hline("typedef " + g.location_type + " YYLTYPE;");
+    else if (locations)
+        defines_lines(location_type_lines);
 
     hline(std::string("class ") + symbol_prefix + "Parser{");
     defines_lines(class_lines);

@@ -112,6 +112,14 @@ struct Grammar {
     // were declared within each kind.
     std::vector<code_block> code_requires, code_provides, code_plain, code_top;
 
+    // %initial-action's code, braces included, translated ($$ is yylval, @$
+    // yylloc); lineno 0: none.
+    code_block initial_action{0, std::string()};
+    // %define api.value.type {TYPE} and api.location.type {TYPE}: the types
+    // YYSTYPE and YYLTYPE name; empty: the usual ones.
+    std::string value_type;
+    std::string location_type;
+
     DeclaredOptions options;
     // The #ident lines, each ended by its newline, for the top of the table
     // file.

@@ -189,7 +189,7 @@ void output_destructors(CodeWriter &code, const Grammar &g) {
 }
 
 void output_stype(CodeWriter &code, const Grammar &g) {
-    if (g.unionized || g.ntags != 0) return;
+    if (g.unionized || g.ntags != 0 || !g.value_type.empty()) return;
     code_line(code, "#ifndef YYSTYPE");
     code_line(code, "typedef int YYSTYPE;");
     code_line(code, "#endif");

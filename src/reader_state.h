@@ -105,6 +105,8 @@ private:
     void declare_define(const decl_arg &a);
     void declare_code(const decl_arg &a);
     void declare_nterm();
+    void declare_initial_action();
+    void declare_printer();
     // After a '%' of the rules section that begins a word; false when the
     // word ended the rule's marks (never: every word is handled or refused).
     void read_rules_word();

@@ -126,7 +126,10 @@ void GrammarReader::read_declaration() {
          [](GrammarReader &r, const decl_arg &) { r.declare_tokens(ASSOC_NONASSOC); }},
         {"type", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_types(); }},
         {"start", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_start(); }},
-        {"union", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_union(); }},
+        {"union", FORM_OWN, [](GrammarReader &r, const decl_arg &a) {
+             if (!r.g.value_type.empty()) refuse(a, "%union with %define api.value.type");
+             r.copy_union();
+         }},
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
         {"destructor", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_destructor(); }},
@@ -163,6 +166,9 @@ void GrammarReader::read_declaration() {
         // The parser and its code.
         {"define", FORM_OWN, [](GrammarReader &r, const decl_arg &a) { r.declare_define(a); }},
         {"code", FORM_OWN, [](GrammarReader &r, const decl_arg &a) { r.declare_code(a); }},
+        {"printer", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_printer(); }},
+        {"initial-action", FORM_OWN,
+         [](GrammarReader &r, const decl_arg &) { r.declare_initial_action(); }},
         {"pure-parser", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.pure = true; }},
         {"language", FORM_STRING, [](GrammarReader &, const decl_arg &a) {
              if (a.value != "C" && a.value != "c" && a.value != "C++" && a.value != "c++")
@@ -182,9 +188,6 @@ void GrammarReader::read_declaration() {
          [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
         {"no-default-prec", FORM_NONE, [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
         {"default-prec", FORM_NONE, [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
-        {"initial-action", FORM_NONE,
-         [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
-        {"printer", FORM_NONE, [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
     };
 
     decl_arg a;
@@ -229,8 +232,16 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"api.pure", [](GrammarReader &r, const define_arg &d) {
              r.g.pure = (d.kind == VALUE_WORD && d.value == "full") || turned_on(d);
          }},
-        // Typed C++ values and growing stacks are not built.
-        {"api.value.type", [](GrammarReader &, const define_arg &d) { refuse_define(d); }},
+        // Typed C++ values (variant) and growing stacks are not built.
+        {"api.value.type", [](GrammarReader &r, const define_arg &d) {
+             if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
+             if (r.g.unionized) refuse(d.decl, "%define api.value.type with %union");
+             r.g.value_type = d.value;
+         }},
+        {"api.location.type", [](GrammarReader &r, const define_arg &d) {
+             if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
+             r.g.location_type = d.value;
+         }},
         {"api.stack", [](GrammarReader &, const define_arg &d) { refuse_define(d); }},
         {"api.prefix", [](GrammarReader &r, const define_arg &d) {
              if (d.kind == VALUE_NONE || d.value.empty()) refuse_define(d);
@@ -300,7 +311,33 @@ void GrammarReader::declare_define(const decl_arg &a) {
     refuse(a, "%define " + d.variable);
 }
 
-// ---------------------------------------------------------------- %code, %nterm
+// ---------------------------------------------------------------- %code, %initial-action, %nterm
+
+// %initial-action { code }: read as destructor code is, with $$ the
+// lookahead's value and @$ its location.
+void GrammarReader::declare_initial_action() {
+    int c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    if (c != '{') bad_argument(lineno, line, cptr, "%initial-action", "braced code");
+    destructor_decl d;
+    d.lineno = lineno;
+    read_braced(d.text, &d);
+    std::string &code = g.initial_action.text;
+    code.clear();
+    size_t done_to = 0;
+    for (const code_ref &r : d.refs) {
+        code.append(d.text, done_to, r.at - done_to);
+        done_to = r.at;
+        if (r.kind == 'l') {
+            g.locations_used = true;
+            code += "yylloc";
+            continue;
+        }
+        code += r.tag.empty() ? std::string("yylval") : "yylval." + r.tag;
+    }
+    code.append(d.text, done_to, std::string::npos);
+    g.initial_action.lineno = d.lineno;
+}
 
 // %code [QUALIFIER] { code }: without a qualifier the code goes into the
 // code file after the header's include; requires into the header before the
@@ -330,6 +367,36 @@ void GrammarReader::declare_code(const decl_arg &) {
     read_braced(b.text, nullptr);
     b.text = b.text.substr(1, b.text.size() - 2);
     blocks->push_back(std::move(b));
+}
+
+// %printer { code } SYMBOLS|<tag>|<*>|<>: its code is checked as destructor
+// code is and its symbol list read; the generated parser's trace does not
+// print values, so it has no effect.
+void GrammarReader::declare_printer() {
+    int c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    if (c != '{') bad_argument(lineno, line, cptr, "%printer", "braced code");
+    destructor_decl d;
+    std::string text;
+    read_braced(text, &d);
+    if (!d.first_at.copy.empty()) g.locations_used = true;
+    for (;;) {
+        c = nextc();
+        if (c == '<') {
+            if ((cptr[1] == '*' && cptr[2] == '>') || cptr[1] == '>') {
+                cptr += cptr[1] == '>' ? 2 : 3;
+                continue;
+            }
+            get_tag();
+        } else if (begins_name(c)) {
+            scan_name();
+        } else if (c == '\'' || c == '"') {
+            int single;
+            scan_literal(&single);
+        } else {
+            return;
+        }
+    }
 }
 
 // %nterm [<tag>] names: like %type, but the tag may be left out, and a name

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "common.h"
+#include "output_streams.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",
@@ -108,6 +109,7 @@ const char *const body[] = {
     R"~()~",
     R"~(int Parser::yyparse())~",
     R"~({)~",
+    R"~(@I)~",
     R"~(@L     if (yyssp == yyss) *yylsp = yylloc;)~",
     R"~(yyloop:)~",
     R"~(    if ((yyn = yydefred[yystate])) goto yyreduce;)~",
@@ -357,7 +359,9 @@ const char *const location_defaults[] = {
     nullptr,
 };
 
-// note [conditional lines]: a line that begins with '@' belongs to the
+// note [conditional lines]: the line "@I" is the place of %initial-action's
+// code, which is written there with its directives.  Any other line that
+// begins with '@' belongs to the
 // runtime a grammar opts into.  The letters up to the first blank say when
 // it is written, all of them must hold: L with %locations, D with at least
 // one destructor, P with parse parameters, X with lex parameters, E when
@@ -438,6 +442,11 @@ static void write_marked_line(CodeWriter &out, const Grammar &g, const char *tex
 }
 
 void write_section_line(CodeWriter &out, const Grammar &g, const char *text) {
+    // The place of %initial-action's code.
+    if (strcmp(text, "@I") == 0) {
+        if (g.initial_action.lineno != 0) code_block_lines(out, g.initial_action);
+        return;
+    }
     if (text[0] == '@') {
         write_marked_line(out, g, text);
         return;
