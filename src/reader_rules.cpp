@@ -113,7 +113,9 @@ void GrammarReader::insert_empty_rule() {
 
 void GrammarReader::add_symbol() {
     int s_lineno = lineno;
-    const char *s_cptr = cptr;
+    // After %empty a symbol is an error unless it begins the next rule,
+    // which only what follows it tells.
+    const kept_pos s_at = empty_marked ? keep_pos(cptr) : kept_pos();
     bucket *bp = (*cptr == '\'' || *cptr == '"') ? get_literal() : get_name();
     int c = nextc();
     std::string alias;
@@ -132,7 +134,7 @@ void GrammarReader::add_symbol() {
         ++cptr;
         return;
     }
-    if (empty_marked) empty_with_symbols(s_lineno, line, s_cptr);
+    if (empty_marked) empty_with_symbols(s_at.lineno, s_at.line(), s_at.cptr());
     if (last_was_action) insert_empty_rule();
     last_was_action = false;
     add_items(1);
