@@ -326,6 +326,26 @@ TEST(Code, EachBlockInItsPlace) {
     EXPECT_FALSE(contains(l.file("y.tab.h"), "#line"));
 }
 
+// api.value.type and api.location.type name the types of the values and
+// the locations; the code built with them compiles.
+TEST(Code, DeclaredValueAndLocationTypes) {
+    TempDir dir;
+    RunResult r = run_tarn(dir,
+                           "%code requires { struct Span { int first_line, first_column, last_line,"
+                           " last_column; }; }\n"
+                           "%define api.value.type {long}\n%define api.location.type {Span}\n"
+                           "%code { static int yylex() { return 0; } static void yyerror(Span, "
+                           "const char *) {} }\n"
+                           "%%\ns : %empty { $$ = 1; @$.first_line = 2; } ;\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string header = r.file("y.tab.h"), code = r.file("y.tab.c");
+    EXPECT_TRUE(contains(header, "typedef long YYSTYPE;\n"));
+    EXPECT_TRUE(contains(header, "typedef Span YYLTYPE;\n"));
+    EXPECT_FALSE(contains(header, "struct YYLTYPE"));
+    EXPECT_FALSE(contains(code, "typedef int YYSTYPE;"));
+    compile(dir, std::string(TARN_CXX) + " -std=c++17 -Wall -Wextra -Werror -c -x c++ y.tab.c");
+}
+
 // ---------------------------------------------------------------- pairs
 
 // The same grammar in the newer dialect and in tarn's own: the same report

@@ -7,6 +7,9 @@
 %name-prefix "calc"
 %param {const char **in}
 %parse-param {std::string *out}
+%code top {
+#include <cstdio>
+}
 %code requires {
 #include <string>
 }
