@@ -253,11 +253,6 @@ void picture_is_grammar(const char *filename) {
 // Messages about the declarations of the parser runtime: locations,
 // destructors and parameters.
 
-void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr) {
-    report_at("@-name used without %locations", a_lineno, a_line, a_cptr);
-    throw run_ended{1};
-}
-
 void at_warning(int a_lineno, int i) {
     fprintf(stderr, "%s: w - line %d of \"%s\", @%d references beyond the end of the current rule\n",
             myname, a_lineno, input_file_name, i);

@@ -58,7 +58,6 @@ void undefined_symbol_warning(const char *s);
 [[noreturn]] void output_is_grammar(const char *filename);
 // tarn-explain asked to write its picture over the grammar it reads.
 [[noreturn]] void picture_is_grammar(const char *filename);
-[[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
 void at_warning(int a_lineno, int i);
 [[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);
 [[noreturn]] void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,

@@ -150,8 +150,6 @@ std::vector<Diagnostic> catalogue() {
          "mytool: e - there is no state 40, the automaton has 12 states\n", 1},
         {"picture_is_grammar", [] { picture_is_grammar("g.dot"); },
          "mytool: e - the picture \"g.dot\" would replace the grammar\n", 1},
-        {"at_without_locations", [] { at_without_locations(3, saved_line, at_y); },
-         "mytool: e - " + at3 + "@-name used without %locations\n" + saved_echo, 1},
         {"at_warning", [] { at_warning(3, 4); },
          "mytool: w - " + at3 + "@4 references beyond the end of the current rule\n", kWarning},
         {"at_error", [] { at_error(7, current_line, at_union); },
