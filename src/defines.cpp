@@ -195,6 +195,9 @@ void output_defines(CodeWriter &code, const Grammar &g) {
                         : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n");
         hputs("    void yydiscard();\n");
     }
+    if (!g.printer_groups.empty())
+        hputs(locations ? "    void yyprint(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                        : "    void yyprint(int yysym, YYSTYPE *yyvaluep);\n");
     hputs("  public:\n");
     std::string params;
     for (const parse_param &p : g.parse_params) {

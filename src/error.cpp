@@ -2,6 +2,7 @@
 // other routine throws run_ended with the status of its letter (f: 2, e: 1).
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "error.h"
 #include "files.h"
@@ -272,25 +273,31 @@ static void report_named(const char *before, const char *s, const char *after, i
     print_pos(at_line, at_cptr);
 }
 
-void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
-                                 const char *s) {
-    report_named("%destructor names the undefined symbol ", s, "", d_lineno, d_line, d_cptr);
+// keyword is the declaration: "%destructor" or "%printer".
+void undefined_destructor_symbol(const char *keyword, int d_lineno, const char *d_line,
+                                 const char *d_cptr, const char *s) {
+    report_named((std::string(keyword) + " names the undefined symbol ").c_str(), s, "", d_lineno,
+                 d_line, d_cptr);
     throw run_ended{1};
 }
 
-void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr, const char *tag) {
-    report_named("%destructor names the tag <", tag, ">, which no symbol has", d_lineno, d_line,
+void unused_destructor_tag(const char *keyword, int d_lineno, const char *d_line,
+                           const char *d_cptr, const char *tag) {
+    report_named((std::string(keyword) + " names the tag <").c_str(), tag, ">, which no symbol has",
+                 d_lineno, d_line, d_cptr);
+    throw run_ended{1};
+}
+
+void destructor_redeclared(const char *keyword, int d_lineno, const char *d_line,
+                           const char *d_cptr, const char *s) {
+    report_named("", s, (std::string(" already has a ") + keyword).c_str(), d_lineno, d_line,
                  d_cptr);
     throw run_ended{1};
 }
 
-void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr, const char *s) {
-    report_named("", s, " already has a %destructor", d_lineno, d_line, d_cptr);
-    throw run_ended{1};
-}
-
-void error_destructor(int d_lineno, const char *d_line, const char *d_cptr) {
-    report_at("the error token cannot have a %destructor", d_lineno, d_line, d_cptr);
+void error_destructor(const char *keyword, int d_lineno, const char *d_line, const char *d_cptr) {
+    report_at((std::string("the error token cannot have a ") + keyword).c_str(), d_lineno, d_line,
+              d_cptr);
     throw run_ended{1};
 }
 

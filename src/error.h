@@ -60,13 +60,15 @@ void undefined_symbol_warning(const char *s);
 [[noreturn]] void picture_is_grammar(const char *filename);
 void at_warning(int a_lineno, int i);
 [[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);
-[[noreturn]] void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
-                                              const char *s);
-[[noreturn]] void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr,
-                                        const char *tag);
-[[noreturn]] void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr,
-                                        const char *s);
-[[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
+// keyword names the declaration: "%destructor" or "%printer".
+[[noreturn]] void undefined_destructor_symbol(const char *keyword, int d_lineno, const char *d_line,
+                                              const char *d_cptr, const char *s);
+[[noreturn]] void unused_destructor_tag(const char *keyword, int d_lineno, const char *d_line,
+                                        const char *d_cptr, const char *tag);
+[[noreturn]] void destructor_redeclared(const char *keyword, int d_lineno, const char *d_line,
+                                        const char *d_cptr, const char *s);
+[[noreturn]] void error_destructor(const char *keyword, int d_lineno, const char *d_line,
+                                   const char *d_cptr);
 [[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
                                     const char *s);
 

@@ -108,6 +108,8 @@ struct Grammar {
     // or %param declarations, as indices into parse_params.
     std::vector<int> lex_params;
     std::vector<destructor_group> destructor_groups;
+    // The same for %printer: the code that prints a value in the trace.
+    std::vector<destructor_group> printer_groups;
     // %code requires, %code provides, %code and %code top, in the order they
     // were declared within each kind.
     std::vector<code_block> code_requires, code_provides, code_plain, code_top;

@@ -58,6 +58,16 @@ struct destructor_use {
     std::string tag;
 };
 
+// The declarations of one kind of code that belongs to symbols, %destructor
+// or %printer: their code, their symbol lists until the rules have been
+// read, and then the symbols each one serves.
+struct symbol_code_kind {
+    const char *keyword;
+    std::vector<destructor_decl> decls;
+    std::vector<destructor_target> targets;
+    std::vector<destructor_use> uses;
+};
+
 // One declaration as the declaration table (reader_table.cpp) meets it: the
 // place of its '%' for messages, its word as written, and the string
 // argument the table reads for the forms that take one.
@@ -80,16 +90,22 @@ public:
     // The rest of the line of the second "%%", for the code generator
     // (reader_pack.cpp).
     void keep_trailer();
-    // The symbols of every %destructor, once every symbol has been seen
-    // (reader_runtime.cpp).
-    void resolve_destructors();
+    // The symbols of every %destructor and %printer, once every symbol has
+    // been seen (reader_runtime.cpp).
+    void resolve_destructors() {
+        resolve_symbol_code(destructors);
+        resolve_symbol_code(printers);
+    }
     // The packing (reader_pack.cpp): the name pool, the undefined symbols,
     // the symbol numbers and values, the rules; and the destructors by
     // packed symbol number (reader_runtime.cpp).
     void pack_names();
     void check_symbols();
     void pack_symbols();
-    void pack_destructors();
+    void pack_destructors() {
+        g.destructor_groups = pack_symbol_code(destructors);
+        g.printer_groups = pack_symbol_code(printers);
+    }
     void pack_grammar();
 
     // The result.  The declarations fill its declaration fields as they are
@@ -106,7 +122,6 @@ private:
     void declare_code(const decl_arg &a);
     void declare_nterm();
     void declare_initial_action();
-    void declare_printer();
     // After a '%' of the rules section that begins a word; false when the
     // word ended the rule's marks (never: every word is handled or refused).
     void read_rules_word();
@@ -129,7 +144,10 @@ private:
 
     // reader_runtime.cpp
     void read_braced(std::string &text, destructor_decl *d);
-    void declare_destructor();
+    // %destructor and %printer: code, then symbols, tags, <*> and <>.
+    void declare_symbol_code(symbol_code_kind &kind);
+    void resolve_symbol_code(symbol_code_kind &kind);
+    std::vector<destructor_group> pack_symbol_code(symbol_code_kind &kind);
     void declare_param(bool parse, bool lex);
     void declare_one_param(bool parse, bool lex);
     void check_runtime_declarations();
@@ -164,10 +182,9 @@ private:
     // The rule being read was marked %empty.
     bool empty_marked = false;
 
-    std::vector<destructor_decl> destructor_decls;
-    std::vector<destructor_target> destructor_targets;
+    symbol_code_kind destructors{"%destructor", {}, {}, {}};
+    symbol_code_kind printers{"%printer", {}, {}, {}};
     std::vector<lex_name> lex_names;
-    std::vector<destructor_use> destructor_uses;
 
     // The unpacked rules.  pitem holds the right sides of the closed rules,
     // each ended by a null entry; the right side of the rule being read waits

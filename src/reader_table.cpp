@@ -132,7 +132,8 @@ void GrammarReader::read_declaration() {
          }},
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
-        {"destructor", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_destructor(); }},
+        {"destructor", FORM_OWN,
+         [](GrammarReader &r, const decl_arg &) { r.declare_symbol_code(r.destructors); }},
         {"parse-param", FORM_OWN,
          [](GrammarReader &r, const decl_arg &) { r.declare_param(true, false); }},
         {"lex-param", FORM_OWN,
@@ -166,7 +167,8 @@ void GrammarReader::read_declaration() {
         // The parser and its code.
         {"define", FORM_OWN, [](GrammarReader &r, const decl_arg &a) { r.declare_define(a); }},
         {"code", FORM_OWN, [](GrammarReader &r, const decl_arg &a) { r.declare_code(a); }},
-        {"printer", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_printer(); }},
+        {"printer", FORM_OWN,
+         [](GrammarReader &r, const decl_arg &) { r.declare_symbol_code(r.printers); }},
         {"initial-action", FORM_OWN,
          [](GrammarReader &r, const decl_arg &) { r.declare_initial_action(); }},
         {"pure-parser", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.pure = true; }},
@@ -367,36 +369,6 @@ void GrammarReader::declare_code(const decl_arg &) {
     read_braced(b.text, nullptr);
     b.text = b.text.substr(1, b.text.size() - 2);
     blocks->push_back(std::move(b));
-}
-
-// %printer { code } SYMBOLS|<tag>|<*>|<>: its code is checked as destructor
-// code is and its symbol list read; the generated parser's trace does not
-// print values, so it has no effect.
-void GrammarReader::declare_printer() {
-    int c = nextc();
-    if (c == -1) unexpected_EOF(lineno);
-    if (c != '{') bad_argument(lineno, line, cptr, "%printer", "braced code");
-    destructor_decl d;
-    std::string text;
-    read_braced(text, &d);
-    if (!d.first_at.copy.empty()) g.locations_used = true;
-    for (;;) {
-        c = nextc();
-        if (c == '<') {
-            if ((cptr[1] == '*' && cptr[2] == '>') || cptr[1] == '>') {
-                cptr += cptr[1] == '>' ? 2 : 3;
-                continue;
-            }
-            get_tag();
-        } else if (begins_name(c)) {
-            scan_name();
-        } else if (c == '\'' || c == '"') {
-            int single;
-            scan_literal(&single);
-        } else {
-            return;
-        }
-    }
 }
 
 // %nterm [<tag>] names: like %type, but the tag may be left out, and a name

@@ -123,8 +123,12 @@ const char *const body[] = {
     R"~(            yys = 0;)~",
     R"~(            if (yychar <= YYMAXTOKEN) yys = yyname[yychar];)~",
     R"~(            if (!yys) yys = "illegal-symbol";)~",
-    R"~(            printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(                    YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@r             printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@r                     YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@R             printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@Rl             if (yychar > 0) yyprint(yychar, &yylval);)~",
+    R"~(@RL             if (yychar > 0) yyprint(yychar, &yylval, &yylloc);)~",
+    R"~(@R             printf(")\n");)~",
     R"~(        })~",
     R"~(#endif)~",
     R"~(    })~",
@@ -221,8 +225,12 @@ const char *const body[] = {
     R"~(@Y                 yys = 0;)~",
     R"~(@Y                 if (yychar <= YYMAXTOKEN) yys = yyname[yychar];)~",
     R"~(@Y                 if (!yys) yys = "illegal-symbol";)~",
-    R"~(@Y                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(@Y                         YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@Yr                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@Yr                         YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@YR                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yystate, yychar, yys);)~",
+    R"~(@YRl                 if (yychar > 0) yyprint(yychar, &yylval);)~",
+    R"~(@YRL                 if (yychar > 0) yyprint(yychar, &yylval, &yylloc);)~",
+    R"~(@YR                 printf(")\n");)~",
     R"~(@Y             })~",
     R"~(@Y #endif)~",
     R"~(@Y         })~",
@@ -284,8 +292,12 @@ const char *const trailer[] = {
     R"~(                yys = 0;)~",
     R"~(                if (yychar <= YYMAXTOKEN) yys = yyname[yychar];)~",
     R"~(                if (!yys) yys = "illegal-symbol";)~",
-    R"~(                printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(                        YYPREFIX, YYFINAL, yychar, yys);)~",
+    R"~(@r                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@r                         YYPREFIX, YYFINAL, yychar, yys);)~",
+    R"~(@R                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, YYFINAL, yychar, yys);)~",
+    R"~(@Rl                 if (yychar > 0) yyprint(yychar, &yylval);)~",
+    R"~(@RL                 if (yychar > 0) yyprint(yychar, &yylval, &yylloc);)~",
+    R"~(@R                 printf(")\n");)~",
     R"~(            })~",
     R"~(#endif)~",
     R"~(        })~",
@@ -366,8 +378,8 @@ const char *const location_defaults[] = {
 // it is written, all of them must hold: L with %locations, D with at least
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
-// when an action or a %{ %} block names YYERROR; the lower-case letter means
-// the opposite; X also holds for a pure parser (%define api.pure), whose
+// when an action or a %{ %} block names YYERROR, R with a %printer; the
+// lower-case letter means the opposite; X also holds for a pure parser (%define api.pure), whose
 // yylex takes the lookahead's value and location by pointer before the lex
 // parameters.  A plain grammar thus gets exactly the unmarked lines and
 // the lower-case ones.  In a marked line $(LEX),
@@ -388,6 +400,8 @@ static bool holds(const Grammar &g, char letter) {
     case 'x': return g.lex_params.empty() && !g.pure;
     case 'E': return locations || params;
     case 'e': return !locations && !params;
+    case 'R': return !g.printer_groups.empty();
+    case 'r': return g.printer_groups.empty();
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
     default: TARN_ASSERT(!"unknown skeleton condition");

@@ -152,7 +152,6 @@ const char *const no_effect[] = {
     "%define parse.assert",
     "%define api.symbol.prefix {S_}",
     "%define api.location.file none",
-    "%printer { print($$); } <v> NUM <*> <>",
 };
 
 TEST(NoEffect, SameFilesAsWithoutTheDeclaration) {
@@ -453,10 +452,16 @@ TEST_P(DialectParsers, RunTheirInputs) {
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++11 -Wall -Wextra -pedantic-errors -Werror"
                                                " -Wshadow -Wconversion " +
                                                sanitizers(cxx) +
-                                               " -o parsers -x c++ calc.tab.c tie.tab.c dialect_main.cpp"));
+                                               " -DYYDEBUG=1 -o parsers -x c++ calc.tab.c tie.tab.c dialect_main.cpp"));
     std::string out;
     EXPECT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ASAN_OPTIONS=detect_leaks=1 ./parsers", &out), 0);
     EXPECT_EQ(out, dialect_expected);
+    // The trace shows a number's value by its %printer, after its name.
+    std::string trace;
+    EXPECT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && YYDEBUG=1 ./parsers", &trace), 0);
+    EXPECT_TRUE(contains(trace, "yydebug: state 0, reading 257 (NUM 1)\n")) << trace;
+    EXPECT_TRUE(contains(trace, ", reading 43 ('+')\n")) << trace;
+    EXPECT_TRUE(contains(trace, "yydebug: state 0, reading 257 (ID)\n")) << trace;
     // Each header compiles on its own: %code requires brings what it needs.
     write_file(dir / "alone.cpp", "#include \"calc.tab.h\"\n");
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++11 -Wall -Wextra -Werror -c alone.cpp"));

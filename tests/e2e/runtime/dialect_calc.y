@@ -1,6 +1,7 @@
 /* A calculator in the newer dialect of the grammar-file format: a pure
    parser with locations asked for by @-names, named references, %empty,
-   %precedence for the unary minus, %initial-action and %code blocks. */
+   %precedence for the unary minus, %initial-action, %printer and %code
+   blocks. */
 %require "3.2"
 %define api.pure full
 %define api.value.type {long}
@@ -26,6 +27,7 @@ static void yyerror(YYLTYPE *loc, const char **in, std::string *out, const char 
     $$ = 0;
 }
 %token NUM
+%printer { std::fprintf(yyo, "%ld", $$); } NUM
 %left '+' '-'
 %left '*'
 %precedence NEG
