@@ -96,7 +96,8 @@ struct Grammar {
     int ntags = 0;
 
     // What a grammar opts into for its generated parser (%locations,
-    // %destructor, %parse-param, %lex-param, %param).  Without these
+    // %destructor, %printer, %parse-param, %lex-param, %param, api.pure,
+    // %code, %initial-action, the declared value types).  Without these
     // declarations every one stays empty and the output is that of a plain
     // grammar.  Read only by the code generator; tarn-explain ignores them.
     bool locations_used = false;

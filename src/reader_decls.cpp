@@ -1,8 +1,9 @@
 // The declarations section: %token and the precedence declarations, %type,
-// %start, %union, %{ %}, %ident and %expect, and the dispatch to the runtime
-// declarations (reader_runtime.cpp).  The declared symbols go to the symbol
-// table, the text blocks and the union to the work files, %ident lines to
-// the code file; the start symbol, %union and %expect to the Grammar.
+// %start, %union, %{ %}, %ident and %expect, which the declaration table
+// (reader_table.cpp) calls.  The declared symbols go to the symbol table,
+// the text blocks and the union to the work files (the text once the
+// section's "%%" is read); the start symbol, %union, %expect and the %ident
+// lines to the Grammar.
 #include <cstdio>
 #include <cstring>
 

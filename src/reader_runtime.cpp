@@ -1,10 +1,11 @@
-// The declarations of the parser runtime: %destructor, %parse-param,
-// %lex-param and %param (%locations is a flag the declarations section sets).
-// The declarations are read here; at the end of the section the %lex-param
-// names are matched with the parse parameters and every @$ in destructor code
-// is checked against %locations; once the rules have been read each
-// destructor finds its symbols, and the packing groups them by packed symbol
-// number.  The Grammar gets parse_params, lex_params and destructor_groups.
+// The declarations of the parser runtime: %destructor, %printer,
+// %parse-param, %lex-param and %param (%locations is a flag the declarations
+// section sets).  The declarations are read here; at the end of the section
+// the %lex-param names are matched with the parse parameters and an @$ in
+// destructor or printer code turns %locations on; once the rules have been
+// read each destructor and printer finds its symbols, and the packing groups
+// them by packed symbol number.  The Grammar gets parse_params, lex_params,
+// destructor_groups and printer_groups.
 #include <cstring>
 #include <unordered_map>
 

@@ -33,7 +33,7 @@ struct destructor_decl {
     int lineno;
     std::string text;
     std::vector<code_ref> refs;
-    kept_pos first_at;  // the first @$, for the check against %locations
+    kept_pos first_at;  // the first @$, which turns %locations on
 };
 
 // One entry of a %destructor's symbol list.
