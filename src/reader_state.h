@@ -69,10 +69,15 @@ struct symbol_code_kind {
 };
 
 // One declaration as the declaration table (reader_table.cpp) meets it: the
-// place of its '%' for messages, its word as written, and the string
-// argument the table reads for the forms that take one.
+// place of its '%' for messages (a position of the scanner, open while the
+// declaration is read), its word as written, and the string argument the
+// table reads for the forms that take one.
 struct decl_arg {
-    kept_pos at;
+    const Scanner *scanner = nullptr;
+    saved_pos at;
+    int lineno() const { return at.lineno; }
+    const char *line() const { return scanner->pos_line(at); }
+    const char *cptr() const { return scanner->pos_cptr(at); }
     std::string word;
     std::string value;
     bool given = false;  // whether an optional string was there

@@ -64,7 +64,7 @@ std::string trimmed(const std::string &s) {
 }
 
 [[noreturn]] void refuse(const decl_arg &a, const std::string &what) {
-    not_supported(a.at.lineno, a.at.line(), a.at.cptr(), what.c_str());
+    not_supported(a.lineno(), a.line(), a.cptr(), what.c_str());
 }
 
 [[noreturn]] void refuse_define(const define_arg &d) {
@@ -192,17 +192,21 @@ void GrammarReader::read_declaration() {
         {"default-prec", FORM_NONE, [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
     };
 
+    // The word's line is copied only if the scanner leaves it while the
+    // declaration is read (note [saved positions]).
     decl_arg a;
-    a.at = keep_pos(word_at);
+    a.scanner = this;
+    open_pos(a.at, word_at);
     a.word = word;
     for (const declaration &d : table) {
         if (strcmp(cache.data(), d.name) != 0) continue;
         if (d.form == FORM_STRING || d.form == FORM_OPT_STRING)
             read_string_argument(a, d.form == FORM_OPT_STRING);
         d.handle(*this, a);
+        close_pos(a.at);
         return;
     }
-    unknown_declaration(a.at.lineno, a.at.line(), a.at.cptr(), a.word.c_str());
+    unknown_declaration(a.lineno(), a.line(), a.cptr(), a.word.c_str());
 }
 
 void GrammarReader::read_declarations() {
@@ -255,7 +259,7 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"lr.type", [](GrammarReader &, const define_arg &d) { accept_values(d, {"lalr"}); }},
         {"lr.default-reduction", [](GrammarReader &, const define_arg &d) {
              if (d.kind == VALUE_WORD && d.value == "most") {
-                 default_reduction_warning(d.decl.at.lineno);
+                 default_reduction_warning(d.decl.lineno());
                  return;
              }
              accept_values(d, {"consistent"});
@@ -402,20 +406,22 @@ void GrammarReader::declare_nterm() {
 
 // Entered at a '%' that begins a word (keyword() has read it).
 void GrammarReader::read_rules_word() {
-    const kept_pos at = keep_pos(word_at);
+    // Every message here is about the word just read, on the current line.
+    const int at_lineno = lineno;
+    const char *at_line = line, *at_cptr = word_at;
     const std::string name = cache.data();
     if (name == "prec") {
         declare_rule_prec();
         return;
     }
     if (name == "empty") {
-        if (nrhs > 0) empty_with_symbols(at.lineno, at.line(), at.cptr());
+        if (nrhs > 0) empty_with_symbols(at_lineno, at_line, at_cptr);
         empty_marked = true;
         return;
     }
     if (name == "dprec" || name == "merge") {
         const std::string what = "%" + word;
-        not_supported(at.lineno, at.line(), at.cptr(), what.c_str());
+        not_supported(at_lineno, at_line, at_cptr, what.c_str());
     }
     // A word of the first section: a declaration where it cannot stand.
     static const char *const first_section[] = {
@@ -424,6 +430,6 @@ void GrammarReader::read_rules_word() {
         "expect-rr", "precedence", "nterm", "define", "code", "require", "debug", "verbose",
     };
     for (const char *w : first_section)
-        if (name == w) misplaced_declaration(at.lineno, at.line(), at.cptr(), word.c_str());
-    unknown_declaration(at.lineno, at.line(), at.cptr(), word.c_str());
+        if (name == w) misplaced_declaration(at_lineno, at_line, at_cptr, word.c_str());
+    unknown_declaration(at_lineno, at_line, at_cptr, word.c_str());
 }

@@ -1130,10 +1130,14 @@ TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
     // not cost quadratic time either.
     std::string text;
     for (int i = 0; i < 60000; ++i) text += " %type /**/ <t> 'x'";
+    text += "\n";
+    for (int i = 0; i < 60000; ++i) text += " %require \"3\" %define parse.assert";
     text += "\n%token \"" + std::string(1 << 20, 'y') + "\"\n";
     for (int i = 0; i < 20000; ++i)
         text += "%token <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
-    text += "%type <t> s\n%%\ns : 'x' {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
+    text += "%type <t> s\n%%\ns : 'x'";
+    for (int i = 0; i < 60000; ++i) text += " %prec 'x'";
+    text += " {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
     auto start = std::chrono::steady_clock::now();
     ReadResult r = read(text);
     double seconds =
@@ -1142,7 +1146,7 @@ TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(g.ntokens, 3 + 1 + 20000);
     EXPECT_EQ(strlen(g.symbol_name[3]), (1u << 20) + 2);
-    EXPECT_EQ(r.action.size(), strlen("case 1:\n#line 20005 \"g.y\"\n{") + (1 << 20) +
+    EXPECT_EQ(r.action.size(), strlen("case 1:\n#line 20006 \"g.y\"\n{") + (1 << 20) +
                                    strlen("yyval.t = yyvsp[0].t; }\nbreak;\n"));
     EXPECT_LT(seconds, 5.0);
 }
