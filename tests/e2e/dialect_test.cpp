@@ -183,6 +183,22 @@ TEST(NoEffect, MostDefaultReductionsWarn) {
                      "tables reduce by default only in states without a shift\n");
 }
 
+// An @-name in an action or in destructor code asks for locations: the
+// files are those of the same grammar with %locations.
+TEST(NoEffect, AtNamesAreLikeLocations) {
+    for (const char *rules : {"%%\ne : e '+' e { @$ = @3; } | NUM ;\n",
+                              "%destructor { free(@$); } NUM\n%%\ne : e '+' e | NUM ;\n"}) {
+        SCOPED_TRACE(rules);
+        TempDir a, b;
+        RunResult implied = run_tarn(a, std::string("\n%token NUM\n") + rules);
+        RunResult declared = run_tarn(b, std::string("%locations\n%token NUM\n") + rules);
+        ASSERT_EQ(implied.status, 0) << implied.err;
+        EXPECT_EQ(implied.err, declared.err);
+        for (const char *f : {"y.tab.c", "y.tab.h"}) EXPECT_EQ(implied.file(f), declared.file(f)) << f;
+        EXPECT_TRUE(contains(implied.file("y.tab.h"), "YYLTYPE* getLLoc();"));
+    }
+}
+
 // ---------------------------------------------------------------- options
 
 // A declaration and the command line it stands for: the same files with the
