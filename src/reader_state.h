@@ -83,6 +83,8 @@ struct decl_arg {
     bool given = false;  // whether an optional string was there
 };
 
+struct declaration_entry;
+
 class GrammarReader : public Scanner {
 public:
     explicit GrammarReader(FILE *grammar) : Scanner(grammar) {}
@@ -121,6 +123,8 @@ private:
     // reader_table.cpp: the tables of declarations and %define variables,
     // the declarations they add to tarn's own, and the words of the rules
     // section.
+    // The table's entry for a declaration word in lower case, or null.
+    static const declaration_entry *find_declaration(const char *name);
     void read_declaration();
     void read_string_argument(decl_arg &a, bool optional);
     void declare_define(const decl_arg &a);

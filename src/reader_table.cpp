@@ -17,24 +17,28 @@
 #include "error.h"
 #include "settings.h"
 
-namespace {
-
-// The argument a declaration takes, which the table's reader reads before
-// the handler runs (own: the handler reads its arguments itself).
-enum Form {
-    FORM_NONE,        // %locations
-    FORM_STRING,      // %require "3.2", %name-prefix "p", also %name-prefix = "p"
-    FORM_OPT_STRING,  // %defines, %defines "parse.h"
-    FORM_OWN,         // symbols, tags, numbers, braces
-};
-
-using decl_handler = void (*)(GrammarReader &r, const decl_arg &a);
-
-struct declaration {
+// One entry of the table: the word, the argument it takes, which the
+// table's reader reads before the handler runs (own: the handler reads its
+// arguments itself), and the handler.
+struct declaration_entry {
+    enum Form {
+        FORM_NONE,        // %locations
+        FORM_STRING,      // %require "3.2", %name-prefix "p", also %name-prefix = "p"
+        FORM_OPT_STRING,  // %defines, %defines "parse.h"
+        FORM_OWN,         // symbols, tags, numbers, braces
+    };
     const char *name;
     Form form;
-    decl_handler handle;
+    void (*handle)(GrammarReader &r, const decl_arg &a);
 };
+
+namespace {
+
+using declaration = declaration_entry;
+constexpr declaration::Form FORM_NONE = declaration::FORM_NONE;
+constexpr declaration::Form FORM_STRING = declaration::FORM_STRING;
+constexpr declaration::Form FORM_OPT_STRING = declaration::FORM_OPT_STRING;
+constexpr declaration::Form FORM_OWN = declaration::FORM_OWN;
 
 // A %define value: a word (full, lalr), a string, or braced code; the text
 // is the word, the string's characters, or the code between the braces with
@@ -113,7 +117,7 @@ void GrammarReader::read_string_argument(decl_arg &a, bool optional) {
     bad_argument(lineno, line, cptr, decl.c_str(), "a string");
 }
 
-void GrammarReader::read_declaration() {
+const declaration_entry *GrammarReader::find_declaration(const char *name) {
     static const declaration table[] = {
         // tarn's own declarations.
         {"token", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_tokens(ASSOC_NONE); }},
@@ -192,21 +196,24 @@ void GrammarReader::read_declaration() {
         {"default-prec", FORM_NONE, [](GrammarReader &, const decl_arg &a) { refuse(a, "%" + a.word); }},
     };
 
+    for (const declaration &d : table)
+        if (strcmp(name, d.name) == 0) return &d;
+    return nullptr;
+}
+
+void GrammarReader::read_declaration() {
     // The word's line is copied only if the scanner leaves it while the
     // declaration is read (note [saved positions]).
     decl_arg a;
     a.scanner = this;
     open_pos(a.at, word_at);
     a.word = word;
-    for (const declaration &d : table) {
-        if (strcmp(cache.data(), d.name) != 0) continue;
-        if (d.form == FORM_STRING || d.form == FORM_OPT_STRING)
-            read_string_argument(a, d.form == FORM_OPT_STRING);
-        d.handle(*this, a);
-        close_pos(a.at);
-        return;
-    }
-    unknown_declaration(a.lineno(), a.line(), a.cptr(), a.word.c_str());
+    const declaration *d = find_declaration(cache.data());
+    if (d == nullptr) unknown_declaration(a.lineno(), a.line(), a.cptr(), a.word.c_str());
+    if (d->form == FORM_STRING || d->form == FORM_OPT_STRING)
+        read_string_argument(a, d->form == FORM_OPT_STRING);
+    d->handle(*this, a);
+    close_pos(a.at);
 }
 
 void GrammarReader::read_declarations() {
@@ -424,12 +431,7 @@ void GrammarReader::read_rules_word() {
         not_supported(at_lineno, at_line, at_cptr, what.c_str());
     }
     // A word of the first section: a declaration where it cannot stand.
-    static const char *const first_section[] = {
-        "token", "term", "left", "right", "nonassoc", "binary", "type", "start", "union",
-        "ident", "locations", "destructor", "parse-param", "lex-param", "param", "expect",
-        "expect-rr", "precedence", "nterm", "define", "code", "require", "debug", "verbose",
-    };
-    for (const char *w : first_section)
-        if (name == w) misplaced_declaration(at_lineno, at_line, at_cptr, word.c_str());
+    if (find_declaration(name.c_str()) != nullptr)
+        misplaced_declaration(at_lineno, at_line, at_cptr, word.c_str());
     unknown_declaration(at_lineno, at_line, at_cptr, word.c_str());
 }

@@ -87,6 +87,11 @@ const Refusal refusals[] = {
      "tarn: e - line 2 of \"gram.y\", %dprec is not supported\ns : 'a' %dprec 1 ;\n        ^\n"},
     {"merge", "%%\ns : 'a' %merge <m> ;\n",
      "tarn: e - line 2 of \"gram.y\", %merge is not supported\ns : 'a' %merge <m> ;\n        ^\n"},
+    {"misplaced_declaration", "%%\ns : 'a' %initial-action { x } ;\n",
+     "tarn: e - line 2 of \"gram.y\", %initial-action belongs in the declarations section\n"
+     "s : 'a' %initial-action { x } ;\n        ^\n"},
+    {"unknown_in_rules", "%%\ns : 'a' %frob ;\n",
+     "tarn: e - line 2 of \"gram.y\", unknown declaration %frob\ns : 'a' %frob ;\n        ^\n"},
     {"empty_after_symbol", "%%\ns : 'a' %empty ;\n",
      "tarn: e - line 2 of \"gram.y\", %empty in a rule that has symbols\n"
      "s : 'a' %empty ;\n        ^\n"},
