@@ -347,13 +347,6 @@ void unknown_code_qualifier(int lineno, const char *line, const char *cptr, cons
     throw run_ended{1};
 }
 
-void default_reduction_warning(int lineno) {
-    fprintf(stderr,
-            "%s: w - line %d of \"%s\", %%define lr.default-reduction most: tarn's tables reduce"
-            " by default only in states without a shift\n",
-            myname, lineno, input_file_name);
-}
-
 void unknown_reference(int lineno, const char *line, const char *cptr, const char *ref) {
     report_named("", ref, " names no symbol of the rule", lineno, line, cptr);
     throw run_ended{1};

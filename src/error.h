@@ -22,6 +22,7 @@ struct run_ended {
 [[noreturn]] void unexpected_EOF(int lineno);
 void print_pos(const char *st_line, const char *st_cptr);
 [[noreturn]] void syntax_error(int st_lineno, const char *st_line, const char *st_cptr);
+// A %define of a variable or a value tarn does not know.
 [[noreturn]] void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr);
 [[noreturn]] void unterminated_string(int s_lineno, const char *s_line, const char *s_cptr);
 [[noreturn]] void unterminated_text(int t_lineno, const char *t_line, const char *t_cptr);
@@ -88,7 +89,6 @@ void at_warning(int a_lineno, int i);
 [[noreturn]] void nterm_is_token(int lineno, const char *s);
 [[noreturn]] void unknown_code_qualifier(int lineno, const char *line, const char *cptr,
                                          const char *qualifier);
-void default_reduction_warning(int lineno);
 // A named reference ($name, @[name]) that picks no symbol of its rule, or
 // several.
 [[noreturn]] void unknown_reference(int lineno, const char *line, const char *cptr, const char *ref);

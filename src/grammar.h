@@ -104,6 +104,8 @@ struct Grammar {
     // %define api.pure, %pure-parser: yylex gets pointers to the lookahead's
     // value and location, yyerror a pointer to its location.
     bool pure = false;
+    // %define lr.default-reduction most.
+    bool default_reduction_most = false;
     std::vector<parse_param> parse_params;
     // The parse parameters passed to yylex, in the order of their %lex-param
     // or %param declarations, as indices into parse_params.

@@ -97,10 +97,10 @@ void output_top(CodeWriter &code, const Grammar &g) {
 
 // ---------------------------------------------------------------- prefix
 
-void output_prefix(CodeWriter &code) {
-    static const char *const renamed[] = {"lhs",    "len",    "defred", "dgoto",
-                                          "sindex", "rindex", "gindex", "table",
-                                          "check",  "name",   "rule"};
+void output_prefix(CodeWriter &code, const Grammar &g) {
+    static const char *const renamed[] = {"lhs",    "len",    "defred", "rsingle",
+                                          "dgoto",  "sindex", "rindex", "gindex",
+                                          "table",  "check",  "name",   "rule"};
     if (symbol_prefix == nullptr) {
         symbol_prefix = "yy";
     } else {
@@ -111,6 +111,11 @@ void output_prefix(CodeWriter &code) {
             // the same names.
             if (rflag)
                 fprintf(code.output_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+            if (strcmp(suffix, "defred") == 0 && g.default_reduction_most) {
+                fprintf(code.code_file, "#define yydefault %sdefault\n", symbol_prefix);
+                ++code.outline;
+                if (rflag) fprintf(code.output_file, "#define yydefault %sdefault\n", symbol_prefix);
+            }
         }
     }
     code_line(code, "#define YYPREFIX \"yy\"");
@@ -350,11 +355,13 @@ void output_table_declarations(CodeWriter &code, const Grammar &g, const Tables 
 }
 
 void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Tables &tables) {
-    output_prefix(code);
+    output_prefix(code, g);
     output_stored_text(code);
     output_defines(code, g);
     output_rule_data(code, g);
     output_yydefred(code, actions);
+    if (g.default_reduction_most) output_yydefault(code, actions);
+    output_yyrsingle(code, actions);
     output_packed_tables(code, g, tables);
     output_debug(code, g, actions);
     output_stype(code, g);

@@ -84,13 +84,11 @@ bool turned_on(const define_arg &d) {
     refuse_define(d);
 }
 
-// Accepts only the given values (a word or a string alike); "" stands for
-// no value.
+// Accepts only the given values, written as a word, a string or a word in
+// braces alike.
 void accept_values(const define_arg &d, std::initializer_list<const char *> values) {
-    for (const char *v : values) {
-        if (*v == '\0' && d.kind == VALUE_NONE) return;
-        if (*v != '\0' && d.kind != VALUE_NONE && d.kind != VALUE_CODE && d.value == v) return;
-    }
+    for (const char *v : values)
+        if (d.kind != VALUE_NONE && d.value == v) return;
     refuse_define(d);
 }
 
@@ -264,12 +262,12 @@ void GrammarReader::declare_define(const decl_arg &a) {
              if (turned_on(d)) r.g.options.trace = true;
          }},
         {"lr.type", [](GrammarReader &, const define_arg &d) { accept_values(d, {"lalr"}); }},
-        {"lr.default-reduction", [](GrammarReader &, const define_arg &d) {
-             if (d.kind == VALUE_WORD && d.value == "most") {
-                 default_reduction_warning(d.decl.lineno());
-                 return;
-             }
-             accept_values(d, {"consistent"});
+        // most: every state whose reductions allow it reduces by default by
+        // its most frequent rule; consistent: only states that reduce by one
+        // rule and shift nothing.
+        {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
+             accept_values(d, {"most", "consistent"});
+             r.g.default_reduction_most = d.value == "most";
          }},
         {"parse.lac", [](GrammarReader &, const define_arg &d) { accept_values(d, {"none"}); }},
         {"api.push-pull", [](GrammarReader &, const define_arg &d) { accept_values(d, {"pull"}); }},

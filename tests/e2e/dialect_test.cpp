@@ -180,14 +180,6 @@ TEST(NoEffect, SameFilesAsWithoutTheDeclaration) {
     EXPECT_EQ(r.file("y.tab.h"), b.file("y.tab.h"));
 }
 
-TEST(NoEffect, MostDefaultReductionsWarn) {
-    TempDir dir;
-    RunResult r = run_tarn(dir, "%define lr.default-reduction most\n" + plain_grammar);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "tarn: w - line 1 of \"gram.y\", %define lr.default-reduction most: tarn's "
-                     "tables reduce by default only in states without a shift\n");
-}
-
 // An @-name in an action or in destructor code asks for locations: the
 // files are those of the same grammar with %locations.
 TEST(NoEffect, AtNamesAreLikeLocations) {

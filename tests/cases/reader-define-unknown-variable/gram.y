@@ -1,0 +1,4 @@
+%define api.namespace {calc}
+%token a
+%%
+s : a ;
