@@ -91,10 +91,37 @@ const char *const stack_size_lines[] = {
     nullptr,
 };
 
+// The header's lines so far, for the directive that points back into it
+// after a %code block.
+int header_lines = 0;
+
+void hputc(int c) {
+    putc(c, defines_file);
+    if (c == '\n') ++header_lines;
+}
+
+void hputs(const char *s) {
+    for (; *s != '\0'; ++s) hputc(static_cast<unsigned char>(*s));
+}
+
+void hline(const std::string &s) {
+    hputs(s.c_str());
+    hputc('\n');
+}
+
 void defines_lines(const char *const lines[]) {
-    for (int i = 0; lines[i] != nullptr; ++i) {
-        fputs(lines[i], defines_file);
-        putc('\n', defines_file);
+    for (int i = 0; lines[i] != nullptr; ++i) hline(lines[i]);
+}
+
+// %code requires and provides blocks, each with its directives unless -l.
+void header_code(const std::vector<code_block> &blocks) {
+    for (const code_block &b : blocks) {
+        if (!lflag) hline("#line " + std::to_string(b.lineno) + " \"" + input_file_name + "\"");
+        for (char c : b.text) hputc(static_cast<unsigned char>(c));
+        hputc('\n');
+        if (!lflag)
+            hline("#line " + std::to_string(header_lines + 2) + " \"" +
+                  (defines_file_name != nullptr ? defines_file_name : "") + "\"");
     }
 }
 
@@ -116,57 +143,71 @@ int is_C_identifier(const char *name) {
 }
 
 void output_defines(CodeWriter &code, const Grammar &g) {
-    fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
+    if (defines_file_name != nullptr)
+        fprintf(code.code_file, "#include \"%s\"\n", defines_file_name);
+    else
+        fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
     ++code.outline;
+    for (const code_block &b : g.code_plain) code_block_lines(code, b);
 
+    header_lines = 0;
     std::string guard = guard_name();
-    fprintf(defines_file, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
+    hline("#ifndef " + guard);
+    hline("#define " + guard);
+    header_code(g.code_requires);
     defines_lines(stack_size_lines);
 
     for (int i = 2; i < g.ntokens; ++i) {
         const char *s = g.symbol_name[i];
         if (!is_C_identifier(s)) continue;
-        fputs("#define ", defines_file);
+        hputs("#define ");
         if (*s == '"') {
-            for (++s; *s != '"'; ++s) putc(*s, defines_file);
+            for (++s; *s != '"'; ++s) hputc(*s);
         } else {
-            fputs(s, defines_file);
+            hputs(s);
         }
-        fprintf(defines_file, " %d\n", g.symbol_value[i]);
+        hline(" " + std::to_string(g.symbol_value[i]));
     }
 
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
     ++code.outline;
 
-    if (strcmp(symbol_prefix, "yy") != 0)
-        fprintf(defines_file, "#define YYSTYPE %sTYPE\n", symbol_prefix);
+    if (strcmp(symbol_prefix, "yy") != 0) hline(std::string("#define YYSTYPE ") + symbol_prefix + "TYPE");
 
+    if (!g.value_type.empty()) hline("typedef " + g.value_type + " YYSTYPE;");
     if (g.unionized) {
         FILE *in = reopen_work_file(union_file, union_file_name);
-        for (int c; (c = getc(in)) != EOF;) putc(c, defines_file);
-        fputs(" YYSTYPE;\n", defines_file);
+        for (int c; (c = getc(in)) != EOF;) hputc(c);
+        hputs(" YYSTYPE;\n");
     }
 
     const bool locations = g.locations_used;
-    if (locations) defines_lines(location_type_lines);
+    if (locations && !g.location_type.empty())
+        hline("typedef " + g.location_type + " YYLTYPE;");
+    else if (locations)
+        defines_lines(location_type_lines);
 
-    fprintf(defines_file, "class %sParser{\n", symbol_prefix);
+    hline(std::string("class ") + symbol_prefix + "Parser{");
     defines_lines(class_lines);
     if (locations) defines_lines(location_member_lines);
     if (!g.destructor_groups.empty()) {
-        fputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
-                        : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n",
-              defines_file);
-        fputs("    void yydiscard();\n", defines_file);
+        hputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                        : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n");
+        hputs("    void yydiscard();\n");
     }
-    fputs("  public:\n", defines_file);
+    if (!g.printer_groups.empty())
+        hputs(locations ? "    void yyprint(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                        : "    void yyprint(int yysym, YYSTYPE *yyvaluep);\n");
+    hputs("  public:\n");
     std::string params;
     for (const parse_param &p : g.parse_params) {
-        fprintf(defines_file, "    %s;\n", p.decl.c_str());
+        hline("    " + p.decl + ";");
         params += (params.empty() ? "" : ", ") + p.decl;
     }
-    fprintf(defines_file, "    %sParser(%s);\n", symbol_prefix, params.c_str());
-    fputs("    int yyparse();\n    YYSTYPE* getLVal();\n", defines_file);
-    if (locations) fputs("    YYLTYPE* getLLoc();\n", defines_file);
-    fputs("};\n#endif\n", defines_file);
+    hline(std::string("    ") + symbol_prefix + "Parser(" + params + ");");
+    hputs("    int yyparse();\n    YYSTYPE* getLVal();\n");
+    if (locations) hputs("    YYLTYPE* getLLoc();\n");
+    hputs("};\n");
+    header_code(g.code_provides);
+    hputs("#endif\n");
 }
