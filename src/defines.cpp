@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output_streams.h"
+#include "syntax_errors.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
               defines_file);
         fputs("    void yydiscard();\n", defines_file);
     }
+    write_error_members(defines_file, g);
     fputs("  public:\n", defines_file);
     std::string params;
     for (const parse_param &p : g.parse_params) {
@@ -168,5 +170,6 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     fprintf(defines_file, "    %sParser(%s);\n", symbol_prefix, params.c_str());
     fputs("    int yyparse();\n    YYSTYPE* getLVal();\n", defines_file);
     if (locations) fputs("    YYLTYPE* getLLoc();\n", defines_file);
+    write_error_api(defines_file, g);
     fputs("};\n#endif\n", defines_file);
 }

@@ -298,3 +298,16 @@ void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr, con
     report_named("%lex-param ", s, " is not a parse parameter", p_lineno, p_line, p_cptr);
     throw run_ended{1};
 }
+
+void unknown_define(int d_lineno, const char *d_line, const char *d_cptr, const char *variable) {
+    report_named("%define of the unknown variable ", variable, "", d_lineno, d_line, d_cptr);
+    throw run_ended{1};
+}
+
+void bad_define_value(int d_lineno, const char *d_line, const char *d_cptr, const char *variable,
+                      const char *value) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %%define %s does not take the value \"%s\"\n",
+            myname, d_lineno, input_file_name, variable, value);
+    print_pos(d_line, d_cptr);
+    throw run_ended{1};
+}

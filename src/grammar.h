@@ -86,6 +86,10 @@ struct Grammar {
     // Whether an action or a %{ %} block names YYERROR outside comments and
     // strings: only then does the parser carry the lines of that path.
     bool error_macro_used = false;
+    // %define parse.error verbose (or detailed), or %error-verbose: syntax
+    // errors name the unexpected token and the expected ones, and the parser
+    // carries the name table and the calls that list the expected tokens.
+    bool error_verbose = false;
 
     // The trailing section.  When the grammar has a second "%%", the rest of
     // that line after the mark, up to and including its newline (just "\n"

@@ -11,6 +11,7 @@
 
 #include "defines.h"
 #include "output_streams.h"
+#include "syntax_errors.h"
 #include "table_writer.h"
 
 // ---------------------------------------------------------------- copied text
@@ -265,10 +266,11 @@ void output_debug(CodeWriter &code, const Grammar &g, const Actions &actions) {
 
     // An array that is not itself constant has external linkage without a
     // keyword, which a split run needs; an initialised non-constant `extern`
-    // would draw warnings.  The strings themselves are constant.
-    fputs(rflag ? "#if YYDEBUG\nconst char *yyname[] = {"
-                : "#if YYDEBUG\nstatic const char *yyname[] = {",
-          out);
+    // would draw warnings.  The strings themselves are constant.  The
+    // messages of parse.error verbose need the names also without tracing.
+    const char *const debug_only = "#if YYDEBUG\n";
+    if (!g.error_verbose) fputs(debug_only, out);
+    fputs(rflag ? "const char *yyname[] = {" : "static const char *yyname[] = {", out);
     count_output_lines(code, 1);
     int column = 80;
     for (int v = 0; v <= max; ++v) {
@@ -284,6 +286,7 @@ void output_debug(CodeWriter &code, const Grammar &g, const Actions &actions) {
     fputs("\n};\n", out);
     count_output_lines(code, 2);
 
+    if (g.error_verbose) fputs(debug_only, out);
     fputs(rflag ? "const char *yyrule[] = {\n" : "static  const char *yyrule[] = {\n", out);
     count_output_lines(code, 1);
     for (int r = 2; r < g.nrules; ++r) {
@@ -332,4 +335,5 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     output_semantic_actions(code);
     write_section(code, g, trailer);
     output_destructors(code, g);
+    output_error_functions(code, g);
 }

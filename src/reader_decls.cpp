@@ -1,9 +1,10 @@
 // The declarations section: %token and the precedence declarations, %type,
-// %start, %union, %{ %}, %ident and %expect, and the dispatch to the runtime
+// %start, %union, %{ %}, %ident, %expect and %define parse.error, and the dispatch to the runtime
 // declarations (reader_runtime.cpp).  The declared symbols go to the symbol
 // table, the text blocks and the union to the work files, %ident lines to
 // the code file; the start symbol, %union and %expect to the Grammar.
 #include <cstdio>
+#include <string>
 
 #include "reader_state.h"
 #include "error.h"
@@ -252,6 +253,40 @@ void GrammarReader::declare_expect(int *count, int *count_line) {
     *count_line = lineno;
 }
 
+// %define VARIABLE VALUE.  The one variable known is parse.error: simple
+// (the bare "syntax error"), verbose or detailed (the unexpected token and
+// the expected ones).  The value may stand in braces or double quotes.
+void GrammarReader::declare_define() {
+    int c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    if (!begins_name(c)) syntax_error(lineno, line, cptr);
+    kept_pos variable_at = keep_pos(cptr);
+    cinc = 0;
+    for (; is_ident(uc(*cptr)) || *cptr == '-'; ++cptr) cachec(uc(*cptr));
+    cachec('\0');
+    const std::string variable(cache.data());
+    if (variable != "parse.error")
+        unknown_define(variable_at.lineno, variable_at.line(), variable_at.cptr(), variable.c_str());
+    c = nextc();
+    if (c == -1) unexpected_EOF(lineno);
+    kept_pos value_at = keep_pos(cptr);
+    const int close = c == '{' ? '}' : c == '"' ? '"' : 0;
+    if (close != 0) ++cptr;
+    std::string value;
+    for (; is_ident(uc(*cptr)) || *cptr == '-'; ++cptr) value += *cptr;
+    if (close != 0) {
+        if (*cptr != close) syntax_error(lineno, line, cptr);
+        ++cptr;
+    }
+    if (value == "verbose" || value == "detailed")
+        g.error_verbose = true;
+    else if (value == "simple")
+        g.error_verbose = false;
+    else
+        bad_define_value(value_at.lineno, value_at.line(), value_at.cptr(), variable.c_str(),
+                         value.c_str());
+}
+
 void GrammarReader::read_declarations() {
     for (;;) {
         int c = nextc();
@@ -277,6 +312,8 @@ void GrammarReader::read_declarations() {
         case KW_PARAM: declare_param(true, true); break;
         case KW_EXPECT: declare_expect(&g.expect_sr, &g.expect_sr_line); break;
         case KW_EXPECT_RR: declare_expect(&g.expect_rr, &g.expect_rr_line); break;
+        case KW_DEFINE: declare_define(); break;
+        case KW_ERROR_VERBOSE: g.error_verbose = true; break;
         default: TARN_ASSERT(!"unknown keyword code");
         }
     }

@@ -95,6 +95,7 @@ private:
     void copy_text();
     void copy_union();
     void declare_expect(int *count, int *count_line);
+    void declare_define();
 
     // reader_runtime.cpp
     void read_braced(std::string &text, destructor_decl *d);

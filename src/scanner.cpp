@@ -165,8 +165,9 @@ int Scanner::keyword() {
         }
         cachec('\0');
         const char *word = cache.data();
-        // "parse-param", "lex-param" and "expect-rr" are the only words with
-        // a hyphen, which is no identifier character: it is taken only there.
+        // "parse-param", "lex-param", "expect-rr" and "error-verbose" are the
+        // only words with a hyphen, which is no identifier character: it is
+        // taken only there.
         if ((strcmp(word, "parse") == 0 || strcmp(word, "lex") == 0) && cptr[0] == '-') {
             const char *p = cptr + 1;
             static const char param[] = "param";
@@ -185,8 +186,17 @@ int Scanner::keyword() {
             {"right", KW_RIGHT}, {"nonassoc", KW_NONASSOC}, {"binary", KW_NONASSOC},
             {"type", KW_TYPE},   {"start", KW_START},  {"union", KW_UNION},
             {"ident", KW_IDENT}, {"locations", KW_LOCATIONS}, {"destructor", KW_DESTRUCTOR},
-            {"param", KW_PARAM}, {"expect", KW_EXPECT},
+            {"param", KW_PARAM}, {"expect", KW_EXPECT}, {"define", KW_DEFINE},
         };
+        if (strcmp(word, "error") == 0 && c == '-') {
+            static const char verbose[] = "verbose";
+            size_t k = 0;
+            while (k < 7 && to_lower(uc(cptr[1 + k])) == verbose[k]) ++k;
+            if (k == 7 && !is_ident(uc(cptr[8]))) {
+                cptr += 8;
+                return KW_ERROR_VERBOSE;
+            }
+        }
         if (strcmp(word, "expect") == 0 && c == '-' && to_lower(uc(cptr[1])) == 'r' &&
             to_lower(uc(cptr[2])) == 'r' && !is_ident(uc(cptr[3]))) {
             cptr += 3;

@@ -31,6 +31,8 @@ enum {
     KW_PARAM = 14,
     KW_EXPECT = 15,
     KW_EXPECT_RR = 16,
+    KW_DEFINE = 17,
+    KW_ERROR_VERBOSE = 18,
 };
 
 // Rule, item and precedence numbers are stored in 16-bit fields.

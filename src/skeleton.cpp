@@ -49,8 +49,9 @@ const char *const tables[] = {
     R"~(extern const short yygindex[];)~",
     R"~(extern const short yytable[];)~",
     R"~(extern const short yycheck[];)~",
+    R"~(@V extern const char *yyname[];)~",
     R"~(#if YYDEBUG)~",
-    R"~(extern const char *yyname[];)~",
+    R"~(@v extern const char *yyname[];)~",
     R"~(extern const char *yyrule[];)~",
     R"~(#endif)~",
     nullptr,
@@ -104,6 +105,8 @@ const char *const body[] = {
     R"~(@L     yylsp = yyls;)~",
     R"~(@L     yylloc = yyloc = YYLTYPE();)~",
     R"~(    yystate = *yyssp = 0;)~",
+    R"~(@V     yyerrlow = yyerrtop = yyss;)~",
+    R"~(@V     yyexpn = 0;)~",
     R"~(})~",
     R"~()~",
     R"~(int Parser::yyparse())~",
@@ -115,6 +118,7 @@ const char *const body[] = {
     R"~(    {)~",
     R"~(@x         if ((yychar = yylex()) < 0) yychar = 0;)~",
     R"~(@X         if ((yychar = yylex($(LEX))) < 0) yychar = 0;)~",
+    R"~(@V         yyerrlow = yyerrtop = yyssp;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
     R"~(        {)~",
@@ -158,8 +162,10 @@ const char *const body[] = {
     R"~(    goto yynewerror;)~",
     R"~(#endif)~",
     R"~(yynewerror:)~",
-    R"~(@e     yyerror("syntax error");)~",
-    R"~(@E     yyerror($(ERR)"syntax error");)~",
+    R"~(@ev     yyerror("syntax error");)~",
+    R"~(@Ev     yyerror($(ERR)"syntax error");)~",
+    R"~(@eV     yyerror(yysyntaxerror());)~",
+    R"~(@EV     yyerror($(ERR)yysyntaxerror());)~",
     R"~(#if 1)~",
     R"~(    goto yyerrlab;)~",
     R"~(#endif)~",
@@ -186,6 +192,7 @@ const char *const body[] = {
     R"~(                yystate = *++yyssp = yytable[yyn];)~",
     R"~(                *++yyvsp = yylval;)~",
     R"~(@L                 *++yylsp = yylloc;)~",
+    R"~(@V                 yyerrlow = yyerrtop = yyssp;)~",
     R"~(                goto yyloop;)~",
     R"~(            })~",
     R"~(            else)~",
@@ -257,6 +264,7 @@ const char *const body[] = {
 const char *const trailer[] = {
     R"~(    })~",
     R"~(    yyssp -= yym;)~",
+    R"~(@V     for (; yyerrlow > yyssp; --yyerrlow) yyerrsave[yyerrlow - yyss] = *yyerrlow;)~",
     R"~(    yystate = *yyssp;)~",
     R"~(    yyvsp -= yym;)~",
     R"~(@L     yylsp -= yym;)~",
@@ -276,6 +284,7 @@ const char *const trailer[] = {
     R"~(        {)~",
     R"~(@x             if ((yychar = yylex()) < 0) yychar = 0;)~",
     R"~(@X             if ((yychar = yylex($(LEX))) < 0) yychar = 0;)~",
+    R"~(@V             yyerrlow = yyerrtop = yyssp;)~",
     R"~(#if YYDEBUG)~",
     R"~(            if (yydebug))~",
     R"~(            {)~",
@@ -362,7 +371,8 @@ const char *const location_defaults[] = {
 // it is written, all of them must hold: L with %locations, D with at least
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
-// when an action or a %{ %} block names YYERROR; the lower-case letter means
+// when an action or a %{ %} block names YYERROR, V with parse.error verbose;
+// the lower-case letter means
 // the opposite.  A plain grammar thus gets exactly the unmarked lines and
 // the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
@@ -384,6 +394,8 @@ static bool holds(const Grammar &g, char letter) {
     case 'e': return !locations && !params;
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
+    case 'V': return g.error_verbose;
+    case 'v': return !g.error_verbose;
     default: TARN_ASSERT(!"unknown skeleton condition");
     }
 }
