@@ -92,7 +92,7 @@ void output_trailing_text(CodeWriter &code, const Grammar &g) {
 
 // ---------------------------------------------------------------- prefix
 
-void output_prefix(CodeWriter &code) {
+void output_prefix(CodeWriter &code, const Grammar &g) {
     static const char *const renamed[] = {"lhs",    "len",    "defred", "dgoto",
                                           "sindex", "rindex", "gindex", "table",
                                           "check",  "name",   "rule"};
@@ -106,6 +106,14 @@ void output_prefix(CodeWriter &code) {
             // the same names.
             if (rflag)
                 fprintf(code.output_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+        }
+        if (g.error_verbose) {
+            for (const char *suffix : {"prhs", "rhs"}) {
+                fprintf(code.code_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+                ++code.outline;
+                if (rflag)
+                    fprintf(code.output_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+            }
         }
     }
     code_line(code, "#define YYPREFIX \"yy\"");
@@ -319,16 +327,20 @@ void output_table_declarations(CodeWriter &code, const Grammar &g, const Tables 
 }
 
 void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Tables &tables) {
-    output_prefix(code);
+    output_prefix(code, g);
     output_stored_text(code);
     output_defines(code, g);
     output_rule_data(code, g);
     output_yydefred(code, actions);
     output_packed_tables(code, g, tables);
+    output_rhs_tables(code, g);
     output_debug(code, g, actions);
     output_stype(code, g);
     output_runtime(code, g, tables);
-    if (rflag) output_table_declarations(code, g, tables);
+    if (rflag) {
+        output_table_declarations(code, g, tables);
+        output_rhs_declarations(code, g);
+    }
     write_section(code, g, header);
     output_trailing_text(code, g);
     write_section(code, g, body);

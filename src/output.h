@@ -15,7 +15,7 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
 
 // The steps of output that are not tables (table_writer.h) or the header
 // (defines.h), callable one by one.  output_prefix settles symbol_prefix.
-void output_prefix(CodeWriter &code);
+void output_prefix(CodeWriter &code, const Grammar &g);
 void output_stored_text(CodeWriter &code);
 void output_debug(CodeWriter &code, const Grammar &g, const Actions &actions);
 void output_stype(CodeWriter &code, const Grammar &g);

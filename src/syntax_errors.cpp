@@ -6,13 +6,14 @@
 // where the token was read.  The tokens listed are those that, read in place
 // of it, would have been shifted; they are found by running the tables for
 // each token on the state stack as it stood when the lookahead was read.
-// That stack is kept at no cost to a parse without errors but a comparison
-// per reduction: the reading marks the top (yyerrtop) and the low-water mark
-// (yyerrlow); a reduction that pops below the mark first copies the states
-// it uncovers into yyerrsave at their own indices, so that the stack at the
-// reading is yyss up to the mark and yyerrsave above it.  Recovery's shift of
-// the error token marks the stack again, since the lookahead is tried anew
-// from there.
+// That stack is not kept: each reduction only writes its rule number into a
+// log that the reading of a token empties, and the error takes the logged
+// reductions back, last first, from the stack it meets (a rule's right side,
+// from yyrhs, leads from the state below it through its shifts and gotos to
+// the states it popped).  Recovery's shift of the error token empties the
+// log too, since the lookahead is tried anew from there.  A log that fills
+// up (YYSTACKSIZE reductions on one lookahead) has the stack at the reading
+// rebuilt there and then into yyerrsave, and the log is then left full.
 #include "syntax_errors.h"
 
 #include <algorithm>
@@ -46,13 +47,50 @@ const char *const functions[] = {
     "    if (yytoken > 0 && yytoken <= YYMAXTOKEN && yyname[yytoken]) return yyname[yytoken];",
     "    return \"illegal-symbol\";",
     "}",
+    // The states the logged reductions popped, put back on the stack
+    // yyerrsave[0 .. yytop] from the last reduction to the first; returns
+    // the top of the stack before the first.
+    "int Parser::yyunreduce(int yytop, const short *yylogend)",
+    "{",
+    "    while (yylogend > yyerrlog)",
+    "    {",
+    "        const int yyrule0 = *--yylogend;",
+    "        int yystate0 = yyerrsave[--yytop], yyk;",
+    "        for (int yyi = yyprhs[yyrule0]; yyrhs[yyi] >= 0; ++yyi)",
+    "        {",
+    "            const int yysym = yyrhs[yyi];",
+    "            if (yysym <= YYMAXTOKEN)",
+    "            {",
+    "                yyk = yysindex[yystate0] + yysym;",
+    "                yystate0 = yytable[yyk];",
+    "            }",
+    "            else if ((yyk = yygindex[yysym - YYMAXTOKEN - 1]) && (yyk += yystate0) >= 0 &&",
+    "                    yyk <= YYTABLESIZE && yycheck[yyk] == yystate0)",
+    "                yystate0 = yytable[yyk];",
+    "            else",
+    "                yystate0 = yydgoto[yysym - YYMAXTOKEN - 1];",
+    "            yyerrsave[++yytop] = static_cast<short>(yystate0);",
+    "        }",
+    "    }",
+    "    return yytop;",
+    "}",
+    // The log is full: the stack at the reading is rebuilt now, before the
+    // reduction at hand changes the stack.
+    "void Parser::yyerrkeep()",
+    "{",
+    "    if (yyerrlogp != yyerrlog + YYSTACKSIZE) return;",
+    "    const int yytop = static_cast<int>(yyssp - yyss);",
+    "    for (int yyi = 0; yyi <= yytop; ++yyi) yyerrsave[yyi] = yyss[yyi];",
+    "    yyerrsavetop = yyunreduce(yytop, yyerrlogp);",
+    "    yyerrlogp = yyerrlog + YYSTACKSIZE + 1;",
+    "}",
     // The run of the tables for one token on the stack at the reading: the
     // states below the run's own pushes are yyerrsave[0 .. yybase], the
     // pushes yyx[0 .. yyabove - 1].  It does what yyparse would do, stack
     // overflow included; a grammar whose reductions could go round for ever
-    // ends the run after a bounded number of steps.
-    // A token read in the final state is read where the goal was just
-    // completed, and the end of the input is accepted there.
+    // ends the run after a bounded number of steps.  A token read in the
+    // final state is read where the goal was just completed, and the end of
+    // the input is accepted there.
     "int Parser::yyshifts(int yytoken, int yytop, short *yyx)",
     "{",
     "    if (yytoken == 0 && yytop == 1 && yyerrsave[1] == YYFINAL) return 1;",
@@ -100,8 +138,13 @@ const char *const functions[] = {
     "}",
     "void Parser::yyexpect()",
     "{",
-    "    for (short *yyp = yyss; yyp <= yyerrlow; ++yyp) yyerrsave[yyp - yyss] = *yyp;",
-    "    const int yytop = static_cast<int>(yyerrtop - yyss);",
+    "    int yytop = yyerrsavetop;",
+    "    if (yyerrlogp != yyerrlog + YYSTACKSIZE + 1)",
+    "    {",
+    "        yytop = static_cast<int>(yyssp - yyss);",
+    "        for (int yyi = 0; yyi <= yytop; ++yyi) yyerrsave[yyi] = yyss[yyi];",
+    "        yytop = yyunreduce(yytop, yyerrlogp);",
+    "    }",
     "    short yyx[YYSTACKSIZE];",
     "    yyexpn = 0;",
     "    for (int yyt = 0; yyt <= YYMAXTOKEN; ++yyt)",
@@ -135,14 +178,17 @@ const char *const functions[] = {
 
 void write_error_members(FILE *header, const Grammar &g) {
     if (!g.error_verbose) return;
-    fputs("    short *yyerrlow;\n"
-          "    short *yyerrtop;\n"
-          "    short yyerrsave[YYSTACKSIZE];\n",
+    fputs("    short yyerrlog[YYSTACKSIZE + 1];\n"
+          "    short *yyerrlogp;\n"
+          "    short yyerrsave[YYSTACKSIZE];\n"
+          "    int yyerrsavetop;\n",
           header);
     fprintf(header, "    short yyexpset[%d];\n", g.ntokens);
     fputs("    int yyexpn;\n", header);
     fprintf(header, "    char yymsg[%d];\n", message_size(g));
-    fputs("    int yyshifts(int yytoken, int yytop, short *yyx);\n"
+    fputs("    int yyunreduce(int yytop, const short *yylogend);\n"
+          "    void yyerrkeep();\n"
+          "    int yyshifts(int yytoken, int yytop, short *yyx);\n"
           "    void yyexpect();\n"
           "    void yymsgadd(int &yyat, const char *yytext);\n"
           "    const char *yysyntaxerror();\n",
