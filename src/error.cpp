@@ -311,3 +311,25 @@ void bad_define_value(int d_lineno, const char *d_line, const char *d_cptr, cons
     print_pos(d_line, d_cptr);
     throw run_ended{1};
 }
+
+void alias_is_token(int a_lineno, const char *a_line, const char *a_cptr, const char *alias) {
+    report_named("", alias, " is a token of its own and cannot become an alias", a_lineno, a_line,
+                 a_cptr);
+    throw run_ended{1};
+}
+
+void alias_taken(int a_lineno, const char *a_line, const char *a_cptr, const char *alias,
+                 const char *owner) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s is already the alias of %s\n", myname, a_lineno,
+            input_file_name, alias, owner);
+    print_pos(a_line, a_cptr);
+    throw run_ended{1};
+}
+
+void second_alias(int a_lineno, const char *a_line, const char *a_cptr, const char *s,
+                  const char *alias) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s already has the alias %s\n", myname, a_lineno,
+            input_file_name, s, alias);
+    print_pos(a_line, a_cptr);
+    throw run_ended{1};
+}

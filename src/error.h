@@ -74,5 +74,13 @@ void at_warning(int a_lineno, int i);
                                  const char *variable);
 [[noreturn]] void bad_define_value(int d_lineno, const char *d_line, const char *d_cptr,
                                    const char *variable, const char *value);
+// %token NAME "alias" with a literal that is a token of its own, one that is
+// already another token's alias, or for a token that has another alias.
+[[noreturn]] void alias_is_token(int a_lineno, const char *a_line, const char *a_cptr,
+                                 const char *alias);
+[[noreturn]] void alias_taken(int a_lineno, const char *a_line, const char *a_cptr,
+                              const char *alias, const char *owner);
+[[noreturn]] void second_alias(int a_lineno, const char *a_line, const char *a_cptr,
+                               const char *s, const char *alias);
 
 #endif

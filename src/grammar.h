@@ -49,6 +49,10 @@ struct Grammar {
     std::vector<short> symbol_prec;
     std::vector<char> symbol_assoc;
     std::vector<char> name_pool;
+    // By token number: the literal a %token NAME "alias" gave the token, as
+    // the reader stores a literal's name, or empty.  It is the token's name
+    // in the parser's messages and traces.
+    std::vector<std::string> token_alias;
 
     std::vector<short> ritem;  // nitems entries
     std::vector<short> rlhs;   // by rule number
@@ -115,6 +119,13 @@ struct Grammar {
         const short *sp = ritem.data() + item;
         while (*sp >= 0) sp++;
         return -*sp;
+    }
+    // A token's name in the parser's messages and traces: its alias, or its
+    // name.
+    const char *token_display(int token) const {
+        const size_t t = static_cast<size_t>(token);
+        return t < token_alias.size() && !token_alias[t].empty() ? token_alias[t].c_str()
+                                                                 : symbol_name[t];
     }
     // Fills name_pool and symbol_name from `names`, one per symbol number.
     void set_symbol_names(const std::vector<std::string> &names);

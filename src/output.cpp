@@ -269,7 +269,7 @@ void output_debug(CodeWriter &code, const Grammar &g, const Actions &actions) {
     ++code.outline;
 
     std::vector<const char *> symnam(static_cast<size_t>(max) + 1, nullptr);
-    for (int i = g.ntokens - 1; i >= 2; --i) symnam[g.symbol_value[i]] = g.symbol_name[i];
+    for (int i = g.ntokens - 1; i >= 2; --i) symnam[g.symbol_value[i]] = g.token_display(i);
     symnam[0] = "end-of-file";
 
     // An array that is not itself constant has external linkage without a

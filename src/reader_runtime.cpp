@@ -246,6 +246,7 @@ void GrammarReader::resolve_destructors() {
             bucket *bp = symtab.find_symbol(t.name.c_str());
             if (bp == nullptr)
                 undefined_destructor_symbol(w.lineno, w.line(), w.cptr(), t.name.c_str());
+            if (bp->alias_of != nullptr) bp = bp->alias_of;
             if (strcmp(bp->name, "error") == 0) error_destructor(w.lineno, w.line(), w.cptr());
             if (!by_symbol.emplace(bp, t.decl).second)
                 destructor_redeclared(w.lineno, w.line(), w.cptr(), bp->name);

@@ -28,7 +28,8 @@ namespace {
 // stored: the quotes are its own and every escape keeps its length.
 int message_size(const Grammar &g) {
     size_t longest = strlen("illegal-symbol");
-    for (int i = 2; i < g.ntokens; ++i) longest = std::max(longest, strlen(g.symbol_name[i]));
+    for (int i = 2; i < g.ntokens; ++i)
+        longest = std::max({longest, strlen(g.symbol_name[i]), strlen(g.token_display(i))});
     const size_t size = strlen("syntax error, unexpected ") + strlen(", expecting ") +
                         4 * strlen(" or ") + 6 * longest + 1;
     return static_cast<int>(size);
