@@ -2,6 +2,7 @@
 // the %union body copied from its work file, and the parser class.
 #include "defines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -92,6 +93,37 @@ const char *const stack_size_lines[] = {
     nullptr,
 };
 
+// The keywords of C++ (as of C++23), alternative tokens included, sorted: a
+// macro of that name would break every use of the word in the program.
+const char *const cxx_keywords[] = {
+    "alignas",      "alignof",     "and",          "and_eq",      "asm",
+    "auto",         "bitand",      "bitor",        "bool",        "break",
+    "case",         "catch",       "char",         "char16_t",    "char32_t",
+    "char8_t",      "class",       "co_await",     "co_return",   "co_yield",
+    "compl",        "concept",     "const",        "const_cast",  "consteval",
+    "constexpr",    "constinit",   "continue",     "decltype",    "default",
+    "delete",       "do",          "double",       "dynamic_cast", "else",
+    "enum",         "explicit",    "export",       "extern",      "false",
+    "float",        "for",         "friend",       "goto",        "if",
+    "inline",       "int",         "long",         "mutable",     "namespace",
+    "new",          "noexcept",    "not",          "not_eq",      "nullptr",
+    "operator",     "or",          "or_eq",        "private",     "protected",
+    "public",       "register",    "reinterpret_cast", "requires", "return",
+    "short",        "signed",      "sizeof",       "static",      "static_assert",
+    "static_cast",  "struct",      "switch",       "template",    "this",
+    "thread_local", "throw",       "true",         "try",         "typedef",
+    "typeid",       "typename",    "union",        "unsigned",    "using",
+    "virtual",      "void",        "volatile",     "wchar_t",     "while",
+    "xor",          "xor_eq",
+};
+
+bool is_cxx_keyword(const std::string &word) {
+    const auto less = [](const char *a, const std::string &b) { return b.compare(a) > 0; };
+    const auto *end = cxx_keywords + sizeof cxx_keywords / sizeof cxx_keywords[0];
+    const auto *at = std::lower_bound(cxx_keywords, end, word, less);
+    return at != end && word == *at;
+}
+
 void defines_lines(const char *const lines[]) {
     for (int i = 0; lines[i] != nullptr; ++i) {
         fputs(lines[i], defines_file);
@@ -127,13 +159,11 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     for (int i = 2; i < g.ntokens; ++i) {
         const char *s = g.symbol_name[i];
         if (!is_C_identifier(s)) continue;
-        fputs("#define ", defines_file);
-        if (*s == '"') {
-            for (++s; *s != '"'; ++s) putc(*s, defines_file);
-        } else {
-            fputs(s, defines_file);
-        }
-        fprintf(defines_file, " %d\n", g.symbol_value[i]);
+        // A string literal's text becomes a macro only when it is no word
+        // of the language.
+        const std::string name = *s == '"' ? std::string(s + 1, strchr(s + 1, '"')) : std::string(s);
+        if (*s == '"' && is_cxx_keyword(name)) continue;
+        fprintf(defines_file, "#define %s %d\n", name.c_str(), g.symbol_value[i]);
     }
 
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
