@@ -151,6 +151,13 @@ int is_C_identifier(const char *name) {
 void output_defines(CodeWriter &code, const Grammar &g) {
     fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
     ++code.outline;
+    // A prefixed header names its value type YYSTYPE only inside itself (see
+    // below), so the code file that needs the name defines it again.
+    const bool prefixed = strcmp(symbol_prefix, "yy") != 0;
+    if (prefixed) {
+        fprintf(code.code_file, "#undef YYSTYPE\n#define YYSTYPE %sTYPE\n", symbol_prefix);
+        code.outline += 2;
+    }
 
     std::string guard = guard_name();
     fprintf(defines_file, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
@@ -169,8 +176,14 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
     ++code.outline;
 
-    if (strcmp(symbol_prefix, "yy") != 0)
-        fprintf(defines_file, "#define YYSTYPE %sTYPE\n", symbol_prefix);
+    // The headers of parsers with other prefixes, and the default one, may
+    // meet in one translation unit: YYSTYPE stands for <prefix>TYPE between
+    // here and the end of the class, and then for whatever it stood for
+    // before.
+    if (prefixed)
+        fprintf(defines_file,
+                "#pragma push_macro(\"YYSTYPE\")\n#undef YYSTYPE\n#define YYSTYPE %sTYPE\n",
+                symbol_prefix);
 
     if (g.unionized) {
         FILE *in = reopen_work_file(union_file, union_file_name);
@@ -201,5 +214,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     fputs("    int yyparse();\n    YYSTYPE* getLVal();\n", defines_file);
     if (locations) fputs("    YYLTYPE* getLLoc();\n", defines_file);
     write_error_api(defines_file, g);
-    fputs("};\n#endif\n", defines_file);
+    fputs("};\n", defines_file);
+    if (prefixed) fputs("#pragma pop_macro(\"YYSTYPE\")\n", defines_file);
+    fputs("#endif\n", defines_file);
 }
