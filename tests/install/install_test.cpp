@@ -593,8 +593,9 @@ TEST(Install, SourceTreeConsumer) {
         c.set_grammar(loose);
         r = c.make();
         EXPECT_NE(r.status, 0) << r.out;
-        EXPECT_NE(r.out.find("its report is " + c.build() + "/calc.output"), std::string::npos)
-            << r.out;
+        // CMake wraps the message where it likes.
+        EXPECT_NE(r.out.find("its report is"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.build() + "/calc.output"), std::string::npos) << r.out;
         EXPECT_NE(read_file(c.build() + "/calc.output").find("shift/reduce conflict"), std::string::npos);
         c.set_grammar(calc_grammar);
         r = c.make();
