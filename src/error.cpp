@@ -2,6 +2,7 @@
 // other routine throws run_ended with the status of its letter (f: 2, e: 1).
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "error.h"
 #include "files.h"
@@ -320,16 +321,14 @@ void alias_is_token(int a_lineno, const char *a_line, const char *a_cptr, const 
 
 void alias_taken(int a_lineno, const char *a_line, const char *a_cptr, const char *alias,
                  const char *owner) {
-    fprintf(stderr, "%s: e - line %d of \"%s\", %s is already the alias of %s\n", myname, a_lineno,
-            input_file_name, alias, owner);
-    print_pos(a_line, a_cptr);
+    const std::string after = std::string(" is already the alias of ") + owner;
+    report_named("", alias, after.c_str(), a_lineno, a_line, a_cptr);
     throw run_ended{1};
 }
 
 void second_alias(int a_lineno, const char *a_line, const char *a_cptr, const char *s,
                   const char *alias) {
-    fprintf(stderr, "%s: e - line %d of \"%s\", %s already has the alias %s\n", myname, a_lineno,
-            input_file_name, s, alias);
-    print_pos(a_line, a_cptr);
+    const std::string after = std::string(" already has the alias ") + alias;
+    report_named("", s, after.c_str(), a_lineno, a_line, a_cptr);
     throw run_ended{1};
 }

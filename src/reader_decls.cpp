@@ -1,8 +1,10 @@
-// The declarations section: %token and the precedence declarations, %type,
-// %start, %union, %{ %}, %ident, %expect and %define parse.error, and the dispatch to the runtime
+// The declarations section: %token (with its aliases) and the precedence
+// declarations, %type, %start, %union, %{ %}, %ident, %expect, %define
+// parse.error and %error-verbose, and the dispatch to the runtime
 // declarations (reader_runtime.cpp).  The declared symbols go to the symbol
 // table, the text blocks and the union to the work files, %ident lines to
-// the code file; the start symbol, %union and %expect to the Grammar.
+// the code file; the start symbol, %union, %expect and parse.error to the
+// Grammar.
 #include <cstdio>
 #include <cstring>
 #include <string>

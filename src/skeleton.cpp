@@ -375,12 +375,11 @@ const char *const location_defaults[] = {
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
 // when an action or a %{ %} block names YYERROR, V with parse.error verbose;
-// the lower-case letter means
-// the opposite.  A plain grammar thus gets exactly the unmarked lines and
-// the lower-case ones.  In a marked line $(LEX),
-// $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
-// arguments of yyerror before the message, the constructor's parameters and
-// its member initialisers.
+// the lower-case letter means the opposite.  A plain grammar thus gets
+// exactly the unmarked lines and the lower-case ones.  In a marked line
+// $(LEX), $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex,
+// the arguments of yyerror before the message, the constructor's parameters
+// and its member initialisers.
 static bool holds(const Grammar &g, char letter) {
     const bool locations = g.locations_used;
     const bool params = !g.parse_params.empty();

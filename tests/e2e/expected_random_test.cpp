@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "build_steps.h"
+#include "random_grammar.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;
@@ -29,26 +30,11 @@ const int program_count = 4;
 const int token_count = 6;  // A .. F
 const int error_symbol = -1;
 
-struct Rng {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-};
-
-// A symbol is a token 0 .. token_count-1, a nonterminal token_count + i, or
-// error_symbol.
-struct Rule {
-    int lhs;
-    std::vector<int> rhs;
-};
-
 struct RandomGrammar {
+    // Whether n0 is the start symbol itself, so that rules may name it and
+    // a reduction to it from the first state leads to the final state, or
+    // stands under a start symbol of its own.
+    bool n0_is_goal = false;
     int stack_size = 0;  // 0: the default
     int nonterminals = 0;
     std::vector<Rule> rules;
@@ -101,6 +87,7 @@ bool has_cycle(const RandomGrammar &g) {
 RandomGrammar make_grammar(Rng &rng) {
     for (;;) {
         RandomGrammar g;
+        g.n0_is_goal = rng.chance(40);
         g.stack_size = rng.chance(20) ? 6 + rng.below(6) : 0;
         g.nonterminals = 2 + rng.below(4);
         for (int i = 0; i < g.nonterminals; ++i) {
@@ -273,7 +260,7 @@ std::string grammar_text(const RandomGrammar &g, const std::vector<std::vector<i
     if (g.stack_size != 0) t += "#define YYSTACKSIZE " + std::to_string(g.stack_size) + "\n";
     t += "%}\n%define parse.error verbose\n%token A B C D E F\n";
     for (const auto &op : g.operators) t += std::string(op.second) + " " + symbol_name(op.first) + "\n";
-    t += "%%\ntop : n0 ;\n";
+    t += g.n0_is_goal ? "%%\n" : "%%\ntop : n0 ;\n";
     for (const Rule &r : g.rules) {
         t += "n" + std::to_string(r.lhs) + " :";
         for (int s : r.rhs) t += " " + symbol_name(s);
@@ -290,17 +277,6 @@ std::string grammar_text(const RandomGrammar &g, const std::vector<std::vector<i
              "\", std::vector<int>{" + codes + "}, candidates, feed, parser);\n";
     }
     return t + "}\n";
-}
-
-// The macros a generated file defines, to be undefined before the next.
-std::string undefines(const std::string &text) {
-    static const std::regex define("^[ \\t]*#[ \\t]*define[ \\t]+([A-Za-z_][A-Za-z0-9_]*)");
-    std::string out;
-    std::istringstream lines(text);
-    std::smatch m;
-    for (std::string line; std::getline(lines, line);)
-        if (std::regex_search(line, m, define)) out += "#undef " + m[1].str() + "\n";
-    return out;
 }
 
 TEST(RandomExpectedSet, MatchesTheTokensThatWouldBeShifted) {
