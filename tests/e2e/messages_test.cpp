@@ -189,10 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // A wrong token that is reduced on many times before it is found wrong:
-// each X A pair costs three reductions on ')', so that with a stack of 12
-// the reductions since the reading outnumber the stack (the stack at the
-// reading is then rebuilt while the parse goes on), and with fewer pairs
-// they do not.  Both must name the tokens of the state that read ')'.
+// each X A pair costs three reductions on ')', so that with a stack of 14
+// and five or six pairs the reductions since the reading outnumber the
+// stack (the stack at the reading is then rebuilt while the parse goes on),
+// and with one pair they do not.  Each must name the tokens of the state
+// that read ')'.  With six pairs the last X fills the stack: A would then
+// overflow it (the last input shows it), so only ';' is expected, which
+// only the stack at the reading, at its true depth, can tell.
 TEST(MessagesAfterReductions, ListTheTokensOfTheStateThatReadTheToken) {
     const std::string cxx = distinct_compilers().front();
     TempDir dir;
@@ -232,12 +235,16 @@ int main(int argc, char **argv) {
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + sanitizers(cxx) +
                                              " -I. -o parse -x c++ y.tab.c"));
     std::string out;
-    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ./parse '[xax)' '[xaxaxaxaxax)' xaxaxaxaxax]", &out), 0)
+    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ./parse '[xax)' '[xaxaxaxaxax)' xaxaxaxaxax] 'xaxaxaxaxaxax)' xaxaxaxaxaxaxa",
+                        &out),
+              0)
         << out;
     EXPECT_EQ(out,
               "syntax error, unexpected ')', expecting ']' or A\n"
               "syntax error, unexpected ')', expecting ']' or A\n"
-              "syntax error, unexpected ']', expecting ';' or A\n");
+              "syntax error, unexpected ']', expecting ';' or A\n"
+              "syntax error, unexpected ')', expecting ';'\n"
+              "tarn stack overflow\n");
 }
 
 }  // namespace
