@@ -5,6 +5,7 @@
 // user's own made with yyexpected, yytokenName and yylookahead.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ struct Variant {
     const char *parser_class;
     std::vector<std::string> sources;
 };
+
+void PrintTo(const Variant &v, std::ostream *os) { *os << v.name; }
 
 struct Case {
     const char *input;
