@@ -12,13 +12,18 @@ option lists.  States that expect an identifier shift on every keyword that
 may be one, so their rows are wide; this is what makes the packed table of
 such a grammar pass 32,500 and then 65,536 slots.
 
-usage: gen_sql.py FAMILIES [OUTPUT]
+usage: gen_sql.py [--wide] FAMILIES [OUTPUT]
 FAMILIES scales the grammar: each family adds its statements, its own
 keywords and its clauses.  2 families give 858 rules, 1,320 states and a
 table of 30,767 slots; 32 give 3,350 rules, 6,536 states and 129,354 slots;
 34 give 3,515 rules, 6,884 states and 134,747 slots.
+--wide makes the rows wider, as in the largest real grammars: 100 more
+unreserved keywords, and option and command clauses that take an identifier
+or a label right after their keyword, so that each family adds states that
+shift on every keyword; 29 families give about 3,600 rules, 550 tokens,
+6,500 states and 250,000 slots, 36 families about 300,000 slots.
 Writes to standard output without OUTPUT.  The output depends only on
-FAMILIES.
+FAMILIES and --wide.
 """
 import random
 import sys
@@ -237,7 +242,10 @@ def select(g):
     g.add("using_clause", "USING from_list", "")
 
 
-def family(g, k, rng, unreserved, families_kw):
+WIDE_UNRESERVED = 100
+
+
+def family(g, k, rng, unreserved, families_kw, wide):
     """One object kind: CREATE, ALTER and DROP statements with their clauses."""
     obj = families_kw[k]
     n = lambda w: "%s_%d" % (w, k)
@@ -276,6 +284,9 @@ def family(g, k, rng, unreserved, families_kw):
             opt_alts.append("%s BY a_expr" % w)
         else:
             opt_alts.append("%s '(' def_list ')'" % w)
+    if wide:
+        for w in clause_kw:
+            opt_alts += ["%s ColId" % w, "%s DEFAULT" % w]
     g.add(n("opt"), *opt_alts)
     # ALTER obj [IF EXISTS] name cmd, cmd, ...
     g.add(n("Alter"),
@@ -294,6 +305,8 @@ def family(g, k, rng, unreserved, families_kw):
     for i, w in enumerate(cmd_kw):
         if i % 3 == 0:
             cmd_alts.append("SET %s" % w)
+            if wide:
+                cmd_alts.append("SET %s ColLabel" % w)
         elif i % 3 == 1:
             cmd_alts.append("ENABLE_P %s name" % w)
         else:
@@ -312,10 +325,10 @@ def family(g, k, rng, unreserved, families_kw):
     return [n("Create"), n("Alter"), n("Drop"), n("Comment")]
 
 
-def build(families):
+def build(families, wide):
     rng = random.Random(1000 + families)
     g = Grammar()
-    nunres = BASE_UNRESERVED + PER_FAMILY_UNRESERVED * families
+    nunres = BASE_UNRESERVED + PER_FAMILY_UNRESERVED * families + (WIDE_UNRESERVED if wide else 0)
     unreserved = keyword_names(nunres, "UK")
     families_kw = keyword_names(families, "OBJ")  # object kinds are unreserved too
     colname = keyword_names(COL_NAME, "CK")
@@ -334,7 +347,7 @@ def build(families):
     expressions(g)
     select(g)
     for k in range(families):
-        tail += family(g, k, rng, unreserved, families_kw)
+        tail += family(g, k, rng, unreserved, families_kw, wide)
     g.add("stmt", *(stmts + tail + [""]))
     g.add("ColQualList", "", "ColQualList ColQual")
     g.add("ColQual", "NOT NULL_P", "NULL_P", "DEFAULT b_expr", "UNIQUE", "PRIMARY KEY",
@@ -382,10 +395,10 @@ def wrap(words, lead, width=76):
     return "\n".join(lines) + "\n"
 
 
-def text(families):
-    g, keywords = build(families)
-    out = ["/* synthetic SQL-shaped grammar: %d families, %d rules, %d keywords */\n"
-           % (families, g.nrules, len(keywords))]
+def text(families, wide):
+    g, keywords = build(families, wide)
+    out = ["/* synthetic SQL-shaped grammar: %d families%s, %d rules, %d keywords */\n"
+           % (families, " (wide)" if wide else "", g.nrules, len(keywords))]
     out.append("%{\nint yylex();\nvoid yyerror(const char *);\n%}\n")
     out.append("%token IDENT FCONST SCONST BCONST XCONST Op ICONST PARAM TYPECAST\n")
     out.append("%token COLON_EQUALS LESS_EQUALS GREATER_EQUALS NOT_EQUALS\n")
@@ -410,12 +423,15 @@ def text(families):
 
 
 def main(argv):
-    if len(argv) < 2:
+    args = argv[1:]
+    wide = "--wide" in args
+    args = [a for a in args if a != "--wide"]
+    if not args:
         sys.stderr.write(__doc__)
         return 1
-    data = text(int(argv[1]))
-    if len(argv) > 2:
-        with open(argv[2], "w") as f:
+    data = text(int(args[0]), wide)
+    if len(args) > 1:
+        with open(args[1], "w") as f:
             f.write(data)
     else:
         sys.stdout.write(data)

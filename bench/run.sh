@@ -7,7 +7,11 @@
 # Two families of grammars: gen_grammar.py's block-structured languages, and
 # gen_sql.py's SQL-shaped grammars, whose keyword-heavy identifier rows make
 # tables from about 30,000 to 135,000 slots (32 families: 3,350 rules, 6,536
-# states, 129,354 slots, the size of a large SQL database's grammar).
+# states, 129,354 slots), and with --wide the wider rows of the largest real
+# grammars, up to 306,000 slots and 568 tokens (29 families: 3,596 rules, 547
+# tokens, 6,511 states, 245,606 slots).  The growth of pack_table per
+# doubling of the table is taken from 30,000 to 306,000 slots: the smallest
+# SQL-shaped grammar, then the wide ones.
 #
 # usage: bench/run.sh [build-dir]      (default: build-bench next to bench/)
 # Environment: REPS (runs per measurement, default 11), PHASE_REPS (default 7),
@@ -74,7 +78,14 @@ for f in 2 6 12 24 32 34; do
     gen_sql "$f" "$g"
     sql+=("$g")
 done
-all=("$work"/m*.y "${sql[@]}")
+wide=()
+for f in 4 8 16 29 36; do
+    g="$work/w$(printf %03d "$f").y"
+    python3 "$here/gen_sql.py" --wide "$f" "$g"
+    wide+=("$g")
+done
+growth=("${sql[0]}" "${wide[@]}")
+all=("$work"/m*.y "${sql[@]}" "${wide[@]}")
 
 echo "Largest grammar within the limits: $max modules ($(head -1 "$work/m$(printf %03d "$max").y"))"
 echo "One module more: $limit_msg"
@@ -114,7 +125,7 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     : >"$growth_rows"
     for f in "${all[@]}"; do
         read -r n p <<<"$(counts "$tarn" "$f")"
-        case " ${sql[*]} " in
+        case " ${growth[*]} " in
         *" $f "*) echo "$(basename "$f") $(sed -n 's/^#define YYTABLESIZE //p' "$work/y.tab.c") $p" \
                       >>"$growth_rows" ;;
         esac
@@ -154,6 +165,8 @@ fi
 "$driver" phases -n "$phase_reps" -v "${doubling[@]}"
 echo
 "$driver" phases -n "$phase_reps" -v "${sql[@]}"
+echo
+"$driver" phases -n "$phase_reps" -v "${growth[@]}"
 
 # Instructions per phase: callgrind dumps its counts on entry to each phase
 # function, so every dump holds the cost of the phase before it.
@@ -165,7 +178,7 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     echo
     table="$work/phase-instructions.txt"
     : >"$table"
-    for f in "${doubling[@]}" "${sql[@]}"; do
+    for f in "${doubling[@]}" "${sql[@]}" "${wide[@]}"; do
         args=()
         for p in "${phases[@]}"; do args+=("--dump-before=$p()"); done
         (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \

@@ -363,7 +363,7 @@ void timed_run() {
     r.nsyms = grammar.nsyms;
     r.ntokens = grammar.ntokens;
     r.nitems = grammar.nitems;
-    r.nstates = static_cast<long>(actions.parser.size());
+    r.nstates = actions.nstates();
     r.table = tables.high;
 }
 

@@ -300,8 +300,8 @@ void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr, con
     throw run_ended{1};
 }
 
-void unknown_define(int d_lineno, const char *d_line, const char *d_cptr, const char *variable) {
-    report_named("%define of the unknown variable ", variable, "", d_lineno, d_line, d_cptr);
+void unknown_define(int d_lineno, const char *d_line, const char *d_cptr) {
+    report_at("unknown %define variable or value", d_lineno, d_line, d_cptr);
     throw run_ended{1};
 }
 

@@ -68,10 +68,9 @@ void at_warning(int a_lineno, int i);
 [[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
 [[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
                                     const char *s);
-// A %define of a variable tarn does not know, or a value its variable does
-// not take.
-[[noreturn]] void unknown_define(int d_lineno, const char *d_line, const char *d_cptr,
-                                 const char *variable);
+// A %define of a variable or a value tarn does not know; a value that
+// parse.error does not take, named.
+[[noreturn]] void unknown_define(int d_lineno, const char *d_line, const char *d_cptr);
 [[noreturn]] void bad_define_value(int d_lineno, const char *d_line, const char *d_cptr,
                                    const char *variable, const char *value);
 // %token NAME "alias" with a literal that is a token of its own, one that is

@@ -104,7 +104,7 @@ struct Explainer {
 };
 
 std::string Explainer::active_on(int s, int token) const {
-    for (const action *p = actions.parser[s]; p != nullptr; p = p->next)
+    for (const action *p = actions.begin(s); p != actions.end(s); ++p)
         if (p->symbol == token && p->suppressed == 0)
             return p->action_code == 1 ? "shift" : "reduce " + rule_number(p->number);
     return "error";
@@ -116,7 +116,7 @@ std::vector<Conflict> Explainer::list_conflicts(bool with_settled) const {
         int sr = 0, rr = 0;
         int symbol = -1;
         const action *pref = nullptr;
-        for (const action *p = actions.parser[s]; p != nullptr; p = p->next) {
+        for (const action *p = actions.begin(s); p != actions.end(s); ++p) {
             if (p->symbol != symbol) {
                 pref = p;
                 symbol = p->symbol;

@@ -82,6 +82,8 @@ struct Grammar {
     // declarations every one stays empty and the output is that of a plain
     // grammar.  Read only by the code generator; tarn-explain ignores them.
     bool locations_used = false;
+    // %define lr.default-reduction most.
+    bool default_reduction_most = false;
     std::vector<parse_param> parse_params;
     // The parse parameters passed to yylex, in the order of their %lex-param
     // or %param declarations, as indices into parse_params.

@@ -42,7 +42,7 @@ static void put_item(FILE *f, const Grammar &g, int item) {
 static void put_conflict_tokens(FILE *f, const Grammar &g, const Actions &actions, int state) {
     int last = -1;
     const char *sep = "conflicts on ";
-    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
+    for (const action *p = actions.begin(state); p != actions.end(state); ++p) {
         if (p->suppressed != 1 || p->symbol == last) continue;
         last = p->symbol;
         fputs(sep, f);

@@ -10,16 +10,11 @@
 
 namespace {
 
-// One cell of a lookback list.
-struct shorts {
-    shorts *next;
-    short value;
-};
-
-// Lookback cells come from blocks of zero-filled cells, one allocation per
-// block rather than one per edge.
-struct shorts_block {
-    shorts cells[1024];
+// A reduction and a goto it looks back to: the reduction's lookaheads take
+// in the goto's follow set.
+struct lookback_edge {
+    short reduction;
+    short gotono;
 };
 
 // A relation over the gotos: per goto a list of gotos ended by -1, or null
@@ -67,15 +62,18 @@ struct LalrBuilder {
     int ngotos = 0;
     std::vector<unsigned> F;  // row per goto: its follow set
     Relation includes;
-    std::vector<shorts *> lookback;  // per reduction: the gotos it looks back to
-    std::vector<std::unique_ptr<shorts_block>> lookback_blocks;
-    int cells_left = 0;
+    // In the order they are found, which is by ascending goto: the unions
+    // then read the follow sets in memory order.
+    std::vector<lookback_edge> lookback;
+    // For the walks of build_relations: by symbol, the target of the state
+    // the walks of the current goto start from (`dense_state`), or -1.
+    std::vector<short> dense_target;
+    int dense_state = -1;
 
     LalrBuilder(const Grammar &g_, const Automaton &a_, Lookaheads &la_)
         : g(g_), a(a_), la(la_), accessing_symbol(a_.accessing_symbol.data()),
           shift_table(a_.shift_table.data()) {}
 
-    shorts *new_cell();
     void set_maxrhs();
     void initialize_LA();
     void set_goto_map();
@@ -84,19 +82,14 @@ struct LalrBuilder {
     void initialize_F();
     void add_lookback_edge(int stateno, int ruleno, int gotono);
     int transition(int state, int symbol) const;
+    // The fewest rules for which the walks of a goto use dense_target.
+    static constexpr int dense_rules = 8;
+    void fill_dense(int state);
     void build_relations();
     void compute_lookaheads();
 };
 
 }  // namespace
-
-shorts *LalrBuilder::new_cell() {
-    if (cells_left == 0) {
-        lookback_blocks.push_back(std::make_unique<shorts_block>());
-        cells_left = 1024;
-    }
-    return &lookback_blocks.back()->cells[1024 - cells_left--];
-}
 
 // ------------------------------------------------------------ per-state tables
 
@@ -131,7 +124,6 @@ void LalrBuilder::initialize_LA() {
 
     la.LA.assign(static_cast<size_t>(k) * la.tokensetsize, 0);
     la.LAruleno.assign(k, 0);
-    lookback.assign(k, nullptr);
 
     lookaheads = la.lookaheads.data();
     LAruleno = la.LAruleno.data();
@@ -327,11 +319,7 @@ void LalrBuilder::add_lookback_edge(int stateno, int ruleno, int gotono) {
             i++;
     }
     TARN_ASSERT(found);
-
-    shorts *sp = new_cell();
-    sp->next = lookback[i];
-    sp->value = static_cast<short>(gotono);
-    lookback[i] = sp;
+    lookback.push_back(lookback_edge{static_cast<short>(i), static_cast<short>(gotono)});
 }
 
 static Relation transpose(const Relation &R_, int n) {
@@ -377,6 +365,17 @@ int LalrBuilder::transition(int state, int symbol) const {
     }
 }
 
+void LalrBuilder::fill_dense(int state) {
+    if (dense_state >= 0) {
+        const shifts *old = shift_table[dense_state];
+        for (int k = 0; k < old->nshifts; k++) dense_target[accessing_symbol[old->shift[k]]] = -1;
+    }
+    dense_state = state;
+    const shifts *sp = shift_table[state];
+    TARN_ASSERT(sp != nullptr);
+    for (int k = 0; k < sp->nshifts; k++) dense_target[accessing_symbol[sp->shift[k]]] = sp->shift[k];
+}
+
 void LalrBuilder::build_relations() {
     const short *ritem = g.ritem.data();
     const short *rrhs = g.rrhs.data();
@@ -389,17 +388,30 @@ void LalrBuilder::build_relations() {
     std::vector<short> edge(g.nitems + 1);
     std::vector<short> states(maxrhs + 1);
 
+    dense_target.assign(g.nsyms, -1);
     for (int i = 0; i < ngotos; i++) {
         int nedges = 0;
         int state1 = from_state[i];
         int symbol1 = accessing_symbol[to_state[i]];
+        const short *rules = a.derives[symbol1];
+        int nrules = 0;
+        while (rules[nrules] >= 0) nrules++;
+        // A nonterminal of many rules (a list of keywords) takes the first
+        // step of every walk from one state: a table by symbol of that
+        // state's targets makes each step one load instead of a search.
+        if (nrules >= dense_rules && state1 != dense_state) fill_dense(state1);
 
-        for (const short *rulep = a.derives[symbol1]; *rulep >= 0; rulep++) {
+        for (const short *rulep = rules; *rulep >= 0; rulep++) {
             int length = 1;
             states[0] = static_cast<short>(state1);
             int stateno = state1;
 
             const short *rp = ritem + rrhs[*rulep];
+            if (*rp >= 0 && state1 == dense_state) {
+                stateno = dense_target[*rp];
+                states[length++] = static_cast<short>(stateno);
+                rp++;
+            }
             for (; *rp >= 0; rp++) {
                 int symbol2 = *rp;
                 stateno = transition(stateno, symbol2);
@@ -431,14 +443,11 @@ void LalrBuilder::build_relations() {
 
 void LalrBuilder::compute_lookaheads() {
     const int tokensetsize = la.tokensetsize;
-    int n = la.lookaheads[a.nstates];
-    unsigned *rowp = la.LA.data();
-    for (int i = 0; i < n; i++, rowp += tokensetsize) {
-        for (const shorts *sp = lookback[i]; sp != nullptr; sp = sp->next) {
-            const unsigned *fp = F.data() + static_cast<size_t>(sp->value) * tokensetsize;
-            or_words(rowp, fp, tokensetsize);
-        }
-    }
+    unsigned *LA = la.LA.data();
+    const unsigned *F_ = F.data();
+    for (const lookback_edge &e : lookback)
+        or_words(LA + static_cast<size_t>(e.reduction) * tokensetsize,
+                 F_ + static_cast<size_t>(e.gotono) * tokensetsize, tokensetsize);
 }
 
 Lookaheads lalr(const Grammar &g, const Automaton &a) {

@@ -1,6 +1,7 @@
 // Parse actions: one sorted action list per state, conflict resolution by
 // precedence and associativity, the never-reduced and conflict summaries, and
 // the default reduction of each state.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,104 +23,80 @@ struct ActionBuilder {
     // is taken before the lookahead is examined, so the parser would reduce
     // on the token instead of reporting it as an error.
     std::vector<char> nonassoc_removed;
-    // The free records of the newest block.
-    action *next_record = nullptr;
-    int actions_left = 0;
-
-    void new_block();
-    action *new_action(int symbol, int number, int code);
-    action *get_shifts(int stateno);
-    action *add_reduce(action *actions, int ruleno, int symbol);
-    action *add_reductions(int stateno, action *actions);
+    void count_actions();
+    // Scratch for build_list: a state's reductions as token << 16 | rule.
+    std::vector<int> reduction_keys;
+    void build_list(int stateno);
+    // Scratch for most_reductions, by rule, all zero between states.
+    std::vector<int> reduction_count;
     void find_final_state();
     void remove_conflicts(int i);
     void mark_used_rules(int i);
     void unused_rules();
     void total_conflicts();
     int sole_reduction(int stateno);
+    int most_reductions(int stateno);
     void run();
 };
 
 }  // namespace
 
-void free_block::operator()(action_block *b) const { free(b); }
-
-void ActionBuilder::new_block() {
-    out.blocks.emplace_back(static_cast<action_block *>(allocate(sizeof(action_block))));
-    next_record = out.blocks.back()->records;
-    actions_left = 1024;
+// The records are counted first, so that they take one allocation of their
+// own size.
+void ActionBuilder::count_actions() {
+    size_t n = 0;
+    for (int s = 0; s < a.nstates; s++) {
+        const shifts *sp = a.shift_table[s];
+        for (int i = 0; sp != nullptr && i < sp->nshifts; i++) {
+            if (a.accessing_symbol[sp->shift[i]] >= g.start_symbol) break;
+            n++;
+        }
+    }
+    const unsigned *row = la.LA.data();
+    const size_t words = la.LA.size();
+    // Bits past the last token are never set in a lookahead set.
+    for (size_t w = 0; w < words; w++) n += static_cast<size_t>(__builtin_popcount(row[w]));
+    out.records.reserve(n);
 }
 
-inline action *ActionBuilder::new_action(int symbol, int number, int code) {
-    if (actions_left == 0) new_block();
-    action *p = next_record++;
-    actions_left--;
-    p->symbol = static_cast<short>(symbol);
-    p->number = static_cast<short>(number);
-    p->action_code = static_cast<char>(code);
-    return p;
-}
-
-action *ActionBuilder::get_shifts(int stateno) {
-    action *actions = nullptr;
-    const shifts *sp = a.shift_table[stateno];
-    if (sp == nullptr) return nullptr;
-    // Walking the targets backwards and pushing at the front leaves the list
-    // in ascending token order.
-    for (int i = sp->nshifts - 1; i >= 0; i--) {
-        int k = sp->shift[i];
-        int symbol = a.accessing_symbol[k];
-        if (symbol >= g.start_symbol) continue;
-        action *p = new_action(symbol, k, 1);
-        p->next = actions;
-        actions = p;
-    }
-    return actions;
-}
-
-// Keeps the list order: by symbol, the shift first, then reductions by rule.
-action *ActionBuilder::add_reduce(action *actions, int ruleno, int symbol) {
-    action *prev = nullptr;
-    action *next = actions;
-    while (next != nullptr && next->symbol < symbol) {
-        prev = next;
-        next = next->next;
-    }
-    while (next != nullptr && next->symbol == symbol && next->action_code == 1) {
-        prev = next;
-        next = next->next;
-    }
-    while (next != nullptr && next->symbol == symbol && next->action_code == 2 &&
-           next->number < ruleno) {
-        prev = next;
-        next = next->next;
-    }
-    action *p = new_action(symbol, ruleno, 2);
-    p->next = next;
-    if (prev == nullptr) return p;
-    prev->next = p;
-    return actions;
-}
-
-action *ActionBuilder::add_reductions(int stateno, action *actions) {
+// Appends the list of a state in its order: by token, the shift first, then
+// the reductions by rule.  The reductions are gathered as (token, rule) keys
+// and sorted, then merged with the shifts, which the automaton keeps in token
+// order.
+void ActionBuilder::build_list(int stateno) {
     const int tokensetsize = la.tokensetsize, ntokens = g.ntokens;
+    reduction_keys.clear();
     int m = la.lookaheads[stateno];
     int n = la.lookaheads[stateno + 1];
     for (int i = m; i < n; i++) {
         int ruleno = la.LAruleno[i];
         const unsigned *row = la.LA.data() + static_cast<size_t>(i) * tokensetsize;
-        // Tokens in descending order, as a bit-by-bit scan would meet them,
-        // skipping the zero words of the set whole.
-        for (int w = tokensetsize - 1; w >= 0; w--) {
-            for (unsigned bits = row[w]; bits != 0;) {
-                int b = 31 - __builtin_clz(bits);
-                bits &= ~(1u << b);
-                int j = w * 32 + b;
-                if (j < ntokens) actions = add_reduce(actions, ruleno, j);
+        for (int w = 0; w < tokensetsize; w++) {
+            for (unsigned bits = row[w]; bits != 0; bits &= bits - 1) {
+                int j = w * 32 + __builtin_ctz(bits);
+                if (j < ntokens) reduction_keys.push_back(j << 16 | ruleno);
             }
         }
     }
-    return actions;
+    if (n - m > 1) std::sort(reduction_keys.begin(), reduction_keys.end());
+
+    auto append = [&](int symbol, int number, int code) {
+        out.records.push_back(action{static_cast<short>(symbol), static_cast<short>(number),
+                                     static_cast<char>(code), 0});
+    };
+    const shifts *sp = a.shift_table[stateno];
+    int nshifts = sp == nullptr ? 0 : sp->nshifts;
+    size_t r = 0;
+    for (int i = 0; i < nshifts; i++) {
+        int k = sp->shift[i];
+        int symbol = a.accessing_symbol[k];
+        if (symbol >= g.start_symbol) break;
+        for (; r < reduction_keys.size() && (reduction_keys[r] >> 16) < symbol; r++)
+            append(reduction_keys[r] >> 16, reduction_keys[r] & 0xffff, 2);
+        append(symbol, k, 1);
+    }
+    for (; r < reduction_keys.size(); r++)
+        append(reduction_keys[r] >> 16, reduction_keys[r] & 0xffff, 2);
 }
 
 void ActionBuilder::find_final_state() {
@@ -148,7 +125,8 @@ void ActionBuilder::remove_conflicts(int i) {
     int RRcount = 0;
     int symbol = -1;
     action *pref = nullptr;
-    for (action *p = out.parser[i]; p != nullptr; p = p->next) {
+    action *end = out.records.data() + out.first[i + 1];
+    for (action *p = out.records.data() + out.first[i]; p != end; ++p) {
         if (p->symbol != symbol) {
             pref = p;
             symbol = p->symbol;
@@ -189,7 +167,7 @@ void ActionBuilder::remove_conflicts(int i) {
 }
 
 void ActionBuilder::mark_used_rules(int i) {
-    for (const action *p = out.parser[i]; p != nullptr; p = p->next)
+    for (const action *p = out.begin(i); p != out.end(i); ++p)
         if (p->action_code == 2 && p->suppressed == 0) out.rules_used[p->number] = 1;
 }
 
@@ -235,7 +213,7 @@ int ActionBuilder::sole_reduction(int stateno) {
     if (nonassoc_removed[stateno]) return 0;
     int count = 0;
     int ruleno = 0;
-    for (const action *p = out.parser[stateno]; p != nullptr; p = p->next) {
+    for (const action *p = out.begin(stateno); p != out.end(stateno); ++p) {
         if (p->suppressed != 0) continue;
         if (p->action_code == 1) return 0;
         if (ruleno > 0 && p->number != ruleno) return 0;
@@ -245,13 +223,39 @@ int ActionBuilder::sole_reduction(int stateno) {
     return count == 0 ? 0 : ruleno;
 }
 
+// With %define lr.default-reduction most: the sole reduction where there is
+// one, and otherwise the rule of the most active reductions on tokens other
+// than `error` (the lowest-numbered rule of a tie), whether or not the state
+// also shifts; such a default is taken after the lookahead matched nothing
+// else (default_reads).  A state where a %nonassoc token had its actions
+// removed keeps none, as above.
+int ActionBuilder::most_reductions(int stateno) {
+    if (nonassoc_removed[stateno]) return 0;
+    int sole = sole_reduction(stateno);
+    if (sole != 0) return sole;
+    int best = 0, best_count = 0;
+    for (const action *p = out.begin(stateno); p != out.end(stateno); ++p) {
+        if (p->suppressed != 0 || p->action_code != 2 || p->symbol == 1) continue;
+        int &n = reduction_count[p->number];
+        if (++n > best_count || (n == best_count && p->number < best)) {
+            best = p->number;
+            best_count = n;
+        }
+    }
+    for (const action *p = out.begin(stateno); p != out.end(stateno); ++p)
+        if (p->action_code == 2) reduction_count[p->number] = 0;
+    if (best != 0) out.default_reads[stateno] = 1;
+    return best;
+}
+
 // Each state's list is resolved, its reductions counted as used and its
 // default reduction found right after it is built, while it is still in the
 // cache: a large grammar's lists run to megabytes.
 void ActionBuilder::run() {
     const int nstates = a.nstates;
     find_final_state();
-    out.parser.assign(nstates, nullptr);
+    out.first.assign(nstates + 1, 0);
+    count_actions();
     out.SRtotal = 0;
     out.RRtotal = 0;
     out.SRconflicts.assign(nstates, 0);
@@ -259,12 +263,16 @@ void ActionBuilder::run() {
     nonassoc_removed.assign(nstates, 0);
     out.rules_used.assign(g.nrules, 0);
     out.defred.assign(nstates, 0);
+    out.default_reads.assign(nstates, 0);
     out.accessing_symbol = a.accessing_symbol;
+    if (g.default_reduction_most) reduction_count.assign(g.nrules, 0);
     for (int i = 0; i < nstates; i++) {
-        out.parser[i] = add_reductions(i, get_shifts(i));
+        build_list(i);
+        out.first[i + 1] = static_cast<int>(out.records.size());
         remove_conflicts(i);
         mark_used_rules(i);
-        out.defred[i] = static_cast<short>(sole_reduction(i));
+        out.defred[i] = static_cast<short>(g.default_reduction_most ? most_reductions(i)
+                                                                    : sole_reduction(i));
     }
     unused_rules();
     total_conflicts();
@@ -272,7 +280,7 @@ void ActionBuilder::run() {
 
 Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la) {
     Actions actions;
-    ActionBuilder builder{g, a, la, actions, {}, nullptr, 0};
+    ActionBuilder builder{g, a, la, actions, {}, {}, {}};
     builder.run();
     return actions;
 }

@@ -6,7 +6,6 @@
 #ifndef TARN_MKPAR_H
 #define TARN_MKPAR_H
 
-#include <memory>
 #include <vector>
 
 #include "grammar.h"
@@ -15,10 +14,9 @@
 
 // One shift or reduction.  Its precedence and associativity are those of its
 // token (a shift) or its rule (a reduction), looked up where conflicts are
-// resolved: a large grammar has hundreds of thousands of actions, and a
-// record that fits in 16 bytes keeps their lists small.
+// resolved: a large grammar has close to a million actions, and a record of
+// 6 bytes keeps their lists small.
 struct action {
-    action *next;
     short symbol;
     short number;
     char action_code;
@@ -29,18 +27,15 @@ struct action {
 int prec_of(const Grammar &g, const action *a);
 int assoc_of(const Grammar &g, const action *a);
 
-// Action records come in blocks of zero-filled records, one allocation per
-// block instead of one per action.  A block comes from the zero-filled
-// allocator, which gets fresh pages already cleared.
-struct action_block {
-    action records[1024];
-};
-struct free_block {
-    void operator()(action_block *b) const;
-};
-
 struct Actions {
-    std::vector<action *> parser;  // by state: its actions by token, shift first
+    // The action list of state s is records[first[s]] .. records[first[s+1]-1]:
+    // by token, and for one token the shift first, then the reductions by rule.
+    std::vector<action> records;
+    std::vector<int> first;  // nstates + 1 entries
+    int nstates() const { return static_cast<int>(first.size()) - 1; }
+    const action *begin(int s) const { return records.data() + first[s]; }
+    const action *end(int s) const { return records.data() + first[s + 1]; }
+    bool empty(int s) const { return first[s] == first[s + 1]; }
     short final_state = 0;
     // Conflicts per state, and their totals.
     std::vector<short> SRconflicts;
@@ -50,13 +45,15 @@ struct Actions {
     std::vector<short> rules_used;  // by rule: reduced in some state
     short nunused = 0;
     std::vector<short> defred;  // by state: the default reduction, 0 for none
+    // By state: 1 when its default reduction is taken only after the
+    // lookahead is read and neither shifts nor reduces by another rule
+    // (%define lr.default-reduction most, in a state that has other actions);
+    // 0 when it is taken without reading the lookahead.
+    std::vector<char> default_reads;
     // By state: the symbol that enters it, as the automaton has it.  The
     // table packer reads it for the destructor runtime, so that nothing after
     // the action lists needs the automaton.
     std::vector<short> accessing_symbol;
-
-    // The records the lists are made of.
-    std::vector<std::unique_ptr<action_block, free_block>> blocks;
 };
 
 // Also prints the never-reduced and conflict summary lines.

@@ -93,9 +93,9 @@ void output_trailing_text(CodeWriter &code, const Grammar &g) {
 // ---------------------------------------------------------------- prefix
 
 void output_prefix(CodeWriter &code, const Grammar &g) {
-    static const char *const renamed[] = {"lhs",    "len",    "defred", "dgoto",
-                                          "sindex", "rindex", "gindex", "table",
-                                          "check",  "name",   "rule"};
+    static const char *const renamed[] = {"lhs",    "len",    "defred", "rsingle",
+                                          "dgoto",  "sindex", "rindex", "gindex",
+                                          "table",  "check",  "name",   "rule"};
     if (symbol_prefix == nullptr) {
         symbol_prefix = "yy";
     } else {
@@ -106,6 +106,11 @@ void output_prefix(CodeWriter &code, const Grammar &g) {
             // the same names.
             if (rflag)
                 fprintf(code.output_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+            if (strcmp(suffix, "defred") == 0 && g.default_reduction_most) {
+                fprintf(code.code_file, "#define yydefault %sdefault\n", symbol_prefix);
+                ++code.outline;
+                if (rflag) fprintf(code.output_file, "#define yydefault %sdefault\n", symbol_prefix);
+            }
         }
         if (g.error_verbose) {
             for (const char *suffix : {"prhs", "rhs"}) {
@@ -332,6 +337,8 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     output_defines(code, g);
     output_rule_data(code, g);
     output_yydefred(code, actions);
+    if (g.default_reduction_most) output_yydefault(code, actions);
+    output_yyrsingle(code, actions);
     output_packed_tables(code, g, tables);
     output_rhs_tables(code, g);
     output_debug(code, g, actions);

@@ -1,10 +1,10 @@
 // The declarations section: %token (with its aliases) and the precedence
-// declarations, %type, %start, %union, %{ %}, %ident, %expect, %define
-// parse.error and %error-verbose, and the dispatch to the runtime
+// declarations, %type, %start, %union, %{ %}, %ident, %expect, %define and
+// %error-verbose, and the dispatch to the runtime
 // declarations (reader_runtime.cpp).  The declared symbols go to the symbol
 // table, the text blocks and the union to the work files, %ident lines to
-// the code file; the start symbol, %union, %expect and parse.error to the
-// Grammar.
+// the code file; the start symbol, %union, %expect and the %define
+// variables to the Grammar.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -286,38 +286,53 @@ void GrammarReader::declare_expect(int *count, int *count_line) {
     *count_line = lineno;
 }
 
-// %define VARIABLE VALUE.  The one variable known is parse.error: simple
-// (the bare "syntax error"), verbose or detailed (the unexpected token and
-// the expected ones).  The value may stand in braces or double quotes.
+// %define VARIABLE VALUE, the value a word, or a word in braces or double
+// quotes.  The variables known: lr.default-reduction, where `most` gives
+// every state whose reductions allow it a default reduction by its most
+// frequent rule and `consistent`, the default, only states that reduce by
+// one rule and shift nothing; parse.error, where `verbose` or `detailed`
+// make syntax errors name the unexpected token and the expected ones and
+// `simple`, the default, gives the bare "syntax error".
 void GrammarReader::declare_define() {
     int c = nextc();
     if (c == -1) unexpected_EOF(lineno);
     if (!begins_name(c)) syntax_error(lineno, line, cptr);
     kept_pos variable_at = keep_pos(cptr);
-    cinc = 0;
-    for (; is_ident(uc(*cptr)) || *cptr == '-'; ++cptr) cachec(uc(*cptr));
-    cachec('\0');
-    const std::string variable(cache.data());
-    if (variable != "parse.error")
-        unknown_define(variable_at.lineno, variable_at.line(), variable_at.cptr(), variable.c_str());
+    std::string variable;
+    while (is_ident(uc(*cptr)) || *cptr == '-') variable += *cptr++;
+    const bool parse_error = variable == "parse.error";
+    if (!parse_error && variable != "lr.default-reduction")
+        unknown_define(variable_at.lineno, variable_at.line(), variable_at.cptr());
     c = nextc();
     if (c == -1) unexpected_EOF(lineno);
-    kept_pos value_at = keep_pos(cptr);
     const int close = c == '{' ? '}' : c == '"' ? '"' : 0;
-    if (close != 0) ++cptr;
-    std::string value;
-    for (; is_ident(uc(*cptr)) || *cptr == '-'; ++cptr) value += *cptr;
     if (close != 0) {
-        if (*cptr != close) syntax_error(lineno, line, cptr);
+        ++cptr;
+        if (close == '}' && nextc() == -1) unexpected_EOF(lineno);
+    }
+    kept_pos value_at = keep_pos(cptr);
+    std::string value;
+    while (is_ident(uc(*cptr)) || *cptr == '-') value += *cptr++;
+    if (close != 0) {
+        if ((close == '}' ? nextc() : uc(*cptr)) != close) syntax_error(lineno, line, cptr);
         ++cptr;
     }
-    if (value == "verbose" || value == "detailed")
+    bool known = true;
+    if (parse_error && (value == "verbose" || value == "detailed"))
         g.error_verbose = true;
-    else if (value == "simple")
+    else if (parse_error && value == "simple")
         g.error_verbose = false;
+    else if (!parse_error && value == "most")
+        g.default_reduction_most = true;
+    else if (!parse_error && value == "consistent")
+        g.default_reduction_most = false;
     else
+        known = false;
+    // parse.error names the value it does not take.
+    if (!known && parse_error)
         bad_define_value(value_at.lineno, value_at.line(), value_at.cptr(), variable.c_str(),
                          value.c_str());
+    if (!known) unknown_define(value_at.lineno, value_at.line(), value_at.cptr());
 }
 
 void GrammarReader::read_declarations() {

@@ -75,12 +75,13 @@ const char *const functions[] = {
     "    }",
     "    return yytop;",
     "}",
-    // The log is full: the stack at the reading is rebuilt now, before the
-    // reduction at hand changes the stack.
-    "void Parser::yyerrkeep()",
+    // The log is full: the stack at the reading is rebuilt now, from the
+    // parse's stack (whose top is yytopp), before the reduction at hand
+    // changes it.
+    "void Parser::yyerrkeep(short *yytopp)",
     "{",
     "    if (yyerrlogp != yyerrlog + YYSTACKSIZE) return;",
-    "    const int yytop = static_cast<int>(yyssp - yyss);",
+    "    const int yytop = static_cast<int>(yytopp - yyss);",
     "    for (int yyi = 0; yyi <= yytop; ++yyi) yyerrsave[yyi] = yyss[yyi];",
     "    yyerrsavetop = yyunreduce(yytop, yyerrlogp);",
     "    yyerrlogp = yyerrlog + YYSTACKSIZE + 1;",
@@ -108,8 +109,10 @@ const char *const functions[] = {
     "            if ((yyk = yyrindex[yytopstate]) && (yyk += yytoken) >= 0 &&",
     "                    yyk <= YYTABLESIZE && yycheck[yyk] == yytoken)",
     "                yyrule0 = yytable[yyk];",
-    "            else",
-    "                return 0;",
+    "@m             else",
+    "@m                 return 0;",
+    "@M             else if (!(yyrule0 = yydefault[yytopstate]))",
+    "@M                 return 0;",
     "        }",
     "        int yypop = yylen[yyrule0];",
     "        if (yyabove >= yypop)",
@@ -188,7 +191,7 @@ void write_error_members(FILE *header, const Grammar &g) {
     fputs("    int yyexpn;\n", header);
     fprintf(header, "    char yymsg[%d];\n", message_size(g));
     fputs("    int yyunreduce(int yytop, const short *yylogend);\n"
-          "    void yyerrkeep();\n"
+          "    void yyerrkeep(short *yytopp);\n"
           "    int yyshifts(int yytoken, int yytop, short *yyx);\n"
           "    void yyexpect();\n"
           "    void yymsgadd(int &yyat, const char *yytext);\n"
@@ -206,5 +209,5 @@ void write_error_api(FILE *header, const Grammar &g) {
 
 void output_error_functions(CodeWriter &code, const Grammar &g) {
     if (!g.error_verbose) return;
-    for (int i = 0; functions[i] != nullptr; ++i) code_line(code, functions[i]);
+    write_section(code, g, functions);
 }

@@ -97,8 +97,44 @@ void output_yydefred(CodeWriter &code, const Actions &actions) {
     const std::vector<short> &defred = actions.defred;
     const int nstates = static_cast<int>(defred.size());
     TableWriter w(code);
-    w.begin("short", "yydefred", 39, defred[0] ? defred[0] - 2 : 0);
-    for (int s = 1; s < nstates; ++s) w.next(defred[s] ? defred[s] - 2 : 0);
+    auto entry = [&](int s) { return defred[s] && !actions.default_reads[s] ? defred[s] - 2 : 0; };
+    w.begin("short", "yydefred", 39, entry(0));
+    for (int s = 1; s < nstates; ++s) w.next(entry(s));
+    w.end();
+}
+
+void output_yydefault(CodeWriter &code, const Actions &actions) {
+    const std::vector<short> &defred = actions.defred;
+    const int nstates = static_cast<int>(defred.size());
+    auto entry = [&](int s) { return defred[s] && actions.default_reads[s] ? defred[s] - 2 : 0; };
+    TableWriter w(code);
+    w.begin("short", "yydefault", 38, entry(0));
+    for (int s = 1; s < nstates; ++s) w.next(entry(s));
+    w.end();
+}
+
+// By state, the one rule it reduces by on a lookahead (not by default), or 0
+// when it reduces by none or by several: the parser takes the rule from here
+// rather than from the end of the reduce row's probe.
+void output_yyrsingle(CodeWriter &code, const Actions &actions) {
+    const int nstates = actions.nstates();
+    TableWriter w(code);
+    for (int s = 0; s < nstates; ++s) {
+        int rule = 0;
+        for (const action *p = actions.begin(s); p != actions.end(s); ++p) {
+            if (p->action_code != 2 || p->suppressed != 0 || p->number == actions.defred[s]) continue;
+            if (rule != 0 && rule != p->number) {
+                rule = -1;
+                break;
+            }
+            rule = p->number;
+        }
+        int value = rule > 0 ? rule - 2 : 0;
+        if (s == 0)
+            w.begin("short", "yyrsingle", 38, value);
+        else
+            w.next(value);
+    }
     w.end();
 }
 

@@ -1,6 +1,7 @@
 // The numbered tables of the table file: the rule tables, the default
-// reductions, and the packed tables with their size.  output calls these in
-// its fixed order; each table is written whole, ten values a line.
+// reductions, the single lookahead reductions, and the packed tables with
+// their size.  output calls these in its fixed order; each table is written
+// whole, ten values a line.
 #ifndef TARN_TABLE_WRITER_H
 #define TARN_TABLE_WRITER_H
 
@@ -13,6 +14,11 @@
 void output_rule_data(CodeWriter &code, const Grammar &g);
 // yydefred, one entry per state.
 void output_yydefred(CodeWriter &code, const Actions &actions);
+// yydefault, one entry per state: the default reductions taken after the
+// lookahead is read (%define lr.default-reduction most).
+void output_yydefault(CodeWriter &code, const Actions &actions);
+// yyrsingle, one entry per state.
+void output_yyrsingle(CodeWriter &code, const Actions &actions);
 // yydgoto, yysindex, yyrindex, yygindex, then YYTABLESIZE in the code file,
 // yytable and yycheck; the benchmark times them as the step "write_tables".
 void output_packed_tables(CodeWriter &code, const Grammar &g, const Tables &tables);

@@ -82,11 +82,11 @@ void TablePacker::token_actions(const Grammar &g, const Actions &actions) {
     short *actionrow = row.data();
     short *symbols = symbol_buf.data();
     for (int s = 0; s < nstates; ++s) {
-        if (actions.parser[s] == nullptr) continue;
+        if (actions.empty(s)) continue;
         int shiftcount = 0, reducecount = 0;
         int nsymbols[2] = {0, 0};
         short *half_symbols[2] = {symbols, symbols + ntokens};
-        for (const action *p = actions.parser[s]; p != nullptr; p = p->next) {
+        for (const action *p = actions.begin(s); p != actions.end(s); ++p) {
             if (p->suppressed != 0) continue;
             int half;
             if (p->action_code == SHIFT) {
@@ -434,7 +434,7 @@ static std::vector<int> state_symbols(const Grammar &g, const Actions &actions) 
 
 Tables pack_tables(const Grammar &g, const Lookaheads &la, const Actions &actions) {
     Tables out;
-    const int nstates = static_cast<int>(actions.parser.size());
+    const int nstates = actions.nstates();
     TablePacker p(nstates, g.nvars);
 
     step("token_actions");

@@ -103,8 +103,8 @@ struct Report {
     void print_conflicts(int state);
     void print_core(int state);
     void print_nulls(int state);
-    void print_shifts(const action *p);
-    void print_reductions(const action *p, int defred);
+    void print_shifts(const action *p, const action *end);
+    void print_reductions(const action *p, const action *end, int defred);
     void print_gotos(int stateno);
     void print_actions(int stateno);
     void print_state(int state);
@@ -116,7 +116,7 @@ void Report::print_conflicts(int state) {
     int symbol = -1;
     int number = 0;
     bool ref_is_shift = false;
-    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
+    for (const action *p = actions.begin(state); p != actions.end(state); ++p) {
         if (p->suppressed == 2) continue;
         if (p->symbol != symbol) {
             symbol = p->symbol;
@@ -163,7 +163,7 @@ void Report::print_core(int state) {
 
 void Report::print_nulls(int state) {
     int nnulls = 0;
-    for (const action *p = actions.parser[state]; p != nullptr; p = p->next) {
+    for (const action *p = actions.begin(state); p != actions.end(state); ++p) {
         if (p->action_code != 2 || p->suppressed > 1) continue;
         int rule = p->number;
         if (g.rrhs[rule] + 1 != g.rrhs[rule + 1]) continue;
@@ -184,25 +184,25 @@ void Report::print_nulls(int state) {
     out.put_char('\n');
 }
 
-void Report::print_shifts(const action *p) {
+void Report::print_shifts(const action *p, const action *end) {
     bool any = false;
-    for (const action *q = p; q != nullptr && !any; q = q->next)
+    for (const action *q = p; q != end && !any; ++q)
         if (q->action_code == 1 && q->suppressed < 2) any = true;
     if (!any) return;
-    for (; p != nullptr; p = p->next)
+    for (; p != end; ++p)
         if (p->action_code == 1 && p->suppressed == 0)
             out.put_action_line(g.symbol_name[p->symbol], "  shift ", p->number);
 }
 
-void Report::print_reductions(const action *p, int defred) {
+void Report::print_reductions(const action *p, const action *end, int defred) {
     bool any = false;
-    for (const action *q = p; q != nullptr && !any; q = q->next)
+    for (const action *q = p; q != end && !any; ++q)
         if (q->action_code == 2 && q->suppressed < 2) any = true;
     if (!any) {
         out.put_format("\t.  error\n");
         return;
     }
-    for (; p != nullptr; p = p->next)
+    for (; p != end; ++p)
         if (p->action_code == 2 && p->suppressed == 0 && p->number != defred)
             out.put_action_line(g.symbol_name[p->symbol], "  reduce ", p->number - 2);
     if (defred > 0) out.put_action_line(".", "  reduce ", defred - 2);
@@ -220,10 +220,9 @@ void Report::print_gotos(int stateno) {
 
 void Report::print_actions(int stateno) {
     if (stateno == actions.final_state) out.put_format("\t$end  accept\n");
-    const action *p = actions.parser[stateno];
-    if (p != nullptr) {
-        print_shifts(p);
-        print_reductions(p, actions.defred[stateno]);
+    if (!actions.empty(stateno)) {
+        print_shifts(actions.begin(stateno), actions.end(stateno));
+        print_reductions(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
     }
     const shifts *sp = a.shift_table[stateno];
     if (sp != nullptr && sp->nshifts > 0 && a.accessing_symbol[sp->shift[sp->nshifts - 1]] >= g.start_symbol)

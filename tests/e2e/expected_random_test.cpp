@@ -5,8 +5,9 @@
 // belongs to the set exactly when that second parse shifts it (asks for the
 // token after it before any error), or, for the end of input, accepts.  The
 // grammars have conflicts resolved by the default rules, empty rules, error
-// rules and sometimes a small stack, so that default reductions on the
-// unexpected token, LALR lookaheads and stack overflow all take part.
+// rules, sometimes a small stack and sometimes lr.default-reduction most, so
+// that default reductions on the unexpected token, LALR lookaheads and stack
+// overflow all take part.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -35,6 +36,9 @@ struct RandomGrammar {
     // a reduction to it from the first state leads to the final state, or
     // stands under a start symbol of its own.
     bool n0_is_goal = false;
+    // %define lr.default-reduction most: a state reduces by its most
+    // frequent rule on any token it has no other action for.
+    bool default_most = false;
     int stack_size = 0;  // 0: the default
     int nonterminals = 0;
     std::vector<Rule> rules;
@@ -88,6 +92,7 @@ RandomGrammar make_grammar(Rng &rng) {
     for (;;) {
         RandomGrammar g;
         g.n0_is_goal = rng.chance(40);
+        g.default_most = rng.chance(30);
         g.stack_size = rng.chance(20) ? 6 + rng.below(6) : 0;
         g.nonterminals = 2 + rng.below(4);
         for (int i = 0; i < g.nonterminals; ++i) {
@@ -259,6 +264,7 @@ std::string grammar_text(const RandomGrammar &g, const std::vector<std::vector<i
     std::string t = "%{\n#define YYSTYPE int\nstatic int yylex();\nstatic void yyerror(const char *message);\n";
     if (g.stack_size != 0) t += "#define YYSTACKSIZE " + std::to_string(g.stack_size) + "\n";
     t += "%}\n%define parse.error verbose\n%token A B C D E F\n";
+    if (g.default_most) t += "%define lr.default-reduction most\n";
     for (const auto &op : g.operators) t += std::string(op.second) + " " + symbol_name(op.first) + "\n";
     t += g.n0_is_goal ? "%%\n" : "%%\ntop : n0 ;\n";
     for (const Rule &r : g.rules) {

@@ -153,6 +153,45 @@ TEST(CalculatorScript, RunsTheSample) {
     EXPECT_EQ(read_file(dir / "stderr.txt"), sample_run.err);
 }
 
+// %define lr.default-reduction most: the calculator gives the same results,
+// errors and recoveries.  A state that also shifts now reduces by its most
+// frequent rule on any other lookahead, so an error is found after the
+// reductions it makes: "1 + 2 3" reduces 1 + 2 before the 3 is reported.
+TEST(CalculatorMostDefaults, RecoversAsWithoutThem) {
+    const std::string cxx = distinct_compilers().front();
+    TempDir dir;
+    write_file(dir / "calc.y",
+               "%define lr.default-reduction most\n" + read_file(calc_dir + "/calc.y"));
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "calc", "calc.y"}));
+    const std::string code = read_file(dir / "calc.tab.c");
+    const size_t table = code.find("static const short yydefault[] = {");
+    ASSERT_NE(table, std::string::npos);
+    // Some state has a default reduction after the lookahead.
+    const std::string values = code.substr(table, code.find("};", table) - table);
+    EXPECT_NE(values.find_first_of("123456789", values.find('{') + 1), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " " + sanitizers(cxx) +
+                                             " -DYYDEBUG=1 -I. -o calc -x c++ calc.tab.c " +
+                                             shell_quote(calc_dir + "/main.cpp")));
+    check_calc(dir, "calc", "most");
+
+    // The reductions done before the error is reported, with and without.
+    write_file(dir / "plain.y", read_file(calc_dir + "/calc.y"));
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "plain", "plain.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -DYYDEBUG=1 -I. -o plain -x c++ plain.tab.c " +
+                                             shell_quote(calc_dir + "/main.cpp")));
+    auto reductions_before_error = [&](const std::string &program) {
+        Output r = run_program(dir, program, "1 + 2 3\n", "YYDEBUG=1");
+        int n = 0;
+        for (const auto &l : lines_of(r.out)) {
+            if (l.find("error recovery") != std::string::npos) break;
+            if (l.find("reducing by rule") != std::string::npos) ++n;
+        }
+        EXPECT_NE(r.err.find("syntax error"), std::string::npos) << program;
+        return n;
+    };
+    EXPECT_GT(reductions_before_error("calc"), reductions_before_error("plain"));
+}
+
 // ---------------------------------------------------------------------------
 // -r: the tables and the code in two files, compiled one by one and linked.
 // The calculator must work as from one file; with tracing its trace must be

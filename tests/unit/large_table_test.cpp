@@ -104,9 +104,9 @@ std::string unpacked_parses(const front_end::Run &run,
             int r = actions.defred[s];
             if (r == 0) {
                 read();
-                const action *a = actions.parser[s];
-                while (a != nullptr && (a->symbol != la || a->suppressed != 0)) a = a->next;
-                if (a == nullptr) {
+                const action *a = actions.begin(s);
+                while (a != actions.end(s) && (a->symbol != la || a->suppressed != 0)) ++a;
+                if (a == actions.end(s)) {
                     o << " error " << next - 1;
                     result = 1;
                     break;

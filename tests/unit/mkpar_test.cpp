@@ -189,9 +189,9 @@ struct Fixture {
     }
 };
 
-std::string describe(const action *p) {
+std::string describe(const Actions &act, int s) {
     std::ostringstream out;
-    for (; p != nullptr; p = p->next) {
+    for (const action *p = act.begin(s); p != act.end(s); ++p) {
         if (out.tellp() > 0) out << ' ';
         out << p->symbol << ':' << (p->action_code == 1 ? 's' : 'r') << p->number << ':'
             << int(p->suppressed);
@@ -209,7 +209,7 @@ TEST_P(MakeParser, ResolvesTheStateUnderTest) {
     ASSERT_FALSE(run.ended) << run.err;
 
     EXPECT_EQ(act.final_state, c.test_is_final ? kTest : 1);
-    EXPECT_EQ(describe(act.parser[kTest]), c.expect_list);
+    EXPECT_EQ(describe(act, kTest), c.expect_list);
     EXPECT_EQ(act.SRconflicts[kTest], c.sr);
     EXPECT_EQ(act.RRconflicts[kTest], c.rr);
     EXPECT_EQ(act.SRtotal, c.sr);
@@ -217,18 +217,18 @@ TEST_P(MakeParser, ResolvesTheStateUnderTest) {
     EXPECT_EQ(act.defred[kTest], c.defred);
     EXPECT_EQ(run.err, c.expect_err);
     // State 0 shifts on a and has nothing else; the other states have no actions.
-    EXPECT_EQ(describe(act.parser[0]), "2:s12:0");
+    EXPECT_EQ(describe(act, 0), "2:s12:0");
     EXPECT_EQ(act.defred[0], 0);
     for (int s = 0; s < kStates; s++) {
         if (s != 0 && s != kTest) {
-            EXPECT_EQ(act.parser[s], nullptr) << "state " << s;
+            EXPECT_TRUE(act.empty(s)) << "state " << s;
         }
     }
     // A rule counts as used exactly when one of its reductions is active.
     int unused = 0;
     for (int r = 3; r < f.g.nrules; r++) {
         bool active = false;
-        for (const action *p = act.parser[kTest]; p != nullptr; p = p->next)
+        for (const action *p = act.begin(kTest); p != act.end(kTest); ++p)
             if (p->action_code == 2 && p->number == r && p->suppressed == 0) active = true;
         EXPECT_EQ(act.rules_used[r] != 0, active) << "rule " << r;
         unused += !active;

@@ -87,6 +87,7 @@ TEST(ShortTable, TenValuesALineAfterTheFirst) {
             Streams streams(split);
             Actions actions;
             actions.defred.assign(c.n, 0);
+            actions.default_reads.assign(c.n, 0);
             // Rule numbers in the table are offset by two; 0 means none.
             for (int s = 1; s < c.n; ++s) actions.defred[s] = static_cast<short>(s + 2);
             output_yydefred(streams.code, actions);
@@ -97,6 +98,37 @@ TEST(ShortTable, TenValuesALineAfterTheFirst) {
             EXPECT_EQ(streams.code.outline, split ? 0 : c.lines);
         }
     }
+}
+
+// A default reduction taken after the lookahead (lr.default-reduction most)
+// goes to yydefault and leaves its state's yydefred entry 0; yyrsingle has
+// the one rule a state reduces by on lookaheads, its default left out.
+TEST(ShortTable, DefaultsAfterTheLookaheadAndSingleReductions) {
+    Streams streams(false);
+    Actions actions;
+    actions.defred = {0, 5, 6, 0, 0};
+    actions.default_reads = {0, 0, 1, 0, 0};
+    // Lists by state: 0 and 1 empty; 2 rule 7 besides its default 6; 3 a
+    // shift and rule 8 on two tokens; 4 rules 8 and 9, and a suppressed 10.
+    actions.records = {{3, 7, 2, 0}, {4, 7, 2, 0}, {5, 6, 2, 0}, {3, 9, 1, 0}, {4, 8, 2, 0},
+                       {5, 8, 2, 0}, {3, 8, 2, 0}, {4, 9, 2, 0}, {5, 10, 2, 1}};
+    actions.first = {0, 0, 0, 3, 6, 9};
+    output_yydefred(streams.code, actions);
+    output_yydefault(streams.code, actions);
+    output_yyrsingle(streams.code, actions);
+    const std::string out = streams.output();
+    EXPECT_NE(out.find("yydefred[] = {                                      0,\n"
+                       "    3,    0,    0,    0,\n};"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("yydefault[] = {                                     0,\n"
+                       "    0,    4,    0,    0,\n};"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("yyrsingle[] = {                                     0,\n"
+                       "    0,    5,    6,    0,\n};"),
+              std::string::npos)
+        << out;
 }
 
 TEST(ShortTable, RuleTablesUseTheLeftSideValueAndLength) {
@@ -444,6 +476,7 @@ TEST(SplitRun, DeclarationsNameTheTypeOfEachDefinition) {
               "extern const short yylhs[];\n"
               "extern const short yylen[];\n"
               "extern const short yydefred[];\n"
+              "extern const short yyrsingle[];\n"
               "extern const short yydgoto[];\n"
               "extern const int yysindex[];\n"
               "extern const short yyrindex[];\n"

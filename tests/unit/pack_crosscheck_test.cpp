@@ -395,9 +395,9 @@ VectorSet slow_vectors(const front_end::Run &run, std::vector<int> &dgoto) {
     v.width.assign(v.nvectors(), 0);
     std::vector<int> row(2 * ntokens);
     for (int s = 0; s < nstates; ++s) {
-        if (act.parser[s] == nullptr) continue;
+        if (act.empty(s)) continue;
         std::fill(row.begin(), row.end(), 0);
-        for (const action *p = act.parser[s]; p != nullptr; p = p->next) {
+        for (const action *p = act.begin(s); p != act.end(s); ++p) {
             if (p->suppressed != 0) continue;
             if (p->action_code == 1) row[p->symbol] = p->number;
             if (p->action_code == 2 && p->number != act.defred[s]) row[ntokens + p->symbol] = p->number;

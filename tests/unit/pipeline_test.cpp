@@ -118,7 +118,7 @@ std::string describe(const ::Automaton &a, const Actions &act) {
     for (int s = 0; s < a.nstates; s++) {
         o << "state " << s << " sr " << act.SRconflicts.at(s) << " rr " << act.RRconflicts.at(s)
           << " default " << act.defred.at(s) << ':';
-        for (const action *p = act.parser.at(s); p != nullptr; p = p->next)
+        for (const action *p = act.begin(s); p != act.end(s); ++p)
             o << ' ' << p->symbol << (p->action_code == 1 ? 's' : 'r') << p->number << '/'
               << int(p->suppressed);
         o << '\n';

@@ -7,6 +7,9 @@ extern const short yylen[] = {                                         2,
 extern const short yydefred[] = {                                      0,
     2,    0,    0,    1,
 };
+extern const short yyrsingle[] = {                                     0,
+    0,    0,    0,    0,
+};
 extern const short yydgoto[] = {                                       2,
 };
 extern const short yysindex[] = {                                   -257,

@@ -11,6 +11,7 @@
 #define yylhs xxlhs
 #define yylen xxlen
 #define yydefred xxdefred
+#define yyrsingle xxrsingle
 #define yydgoto xxdgoto
 #define yysindex xxsindex
 #define yyrindex xxrindex
@@ -37,6 +38,7 @@ typedef int YYSTYPE;
 extern const short yylhs[];
 extern const short yylen[];
 extern const short yydefred[];
+extern const short yyrsingle[];
 extern const short yydgoto[];
 extern const short yysindex[];
 extern const short yyrindex[];
@@ -49,10 +51,10 @@ extern const char *yyrule[];
 #endif
 /* Header is empty now*/
 #define yystacksize YYSTACKSIZE
-#define YYABORT goto yyabort
-#define YYREJECT goto yyabort
-#define YYACCEPT goto yyaccept
-#define YYERROR goto yyerrlab
+#define YYABORT do { yytok = yychar; goto yyabort; } while (0)
+#define YYREJECT YYABORT
+#define YYACCEPT do { yytok = yychar; goto yyaccept; } while (0)
+#define YYERROR do { yytok = yychar; goto yyerrlab; } while (0)
 Parser::Parser()
  {
     yydebug = 0;
@@ -76,46 +78,52 @@ Parser::Parser()
 
 int Parser::yyparse()
 {
+    int yyst = yystate;
+    short *yysp = yyssp;
+    YYSTYPE *yyvp = yyvsp;
+    int yytok = yychar;
+    int yyk = 0, yyj = 0;
 yyloop:
-    if ((yyn = yydefred[yystate])) goto yyreduce;
-    if (yychar < 0)
+    if ((yyk = yydefred[yyst])) goto yyreduce;
+    if (yytok < 0)
     {
-        if ((yychar = yylex()) < 0) yychar = 0;
+        if ((yytok = yylex()) < 0) yytok = 0;
 #if YYDEBUG
         if (yydebug)
         {
             yys = 0;
-            if (yychar <= YYMAXTOKEN) yys = yyname[yychar];
+            if (yytok <= YYMAXTOKEN) yys = yyname[yytok];
             if (!yys) yys = "illegal-symbol";
             printf("%sdebug: state %d, reading %d (%s)\n",
-                    YYPREFIX, yystate, yychar, yys);
+                    YYPREFIX, yyst, yytok, yys);
         }
 #endif
     }
-    if ((yyn = yysindex[yystate]) && (yyn += yychar) >= 0 &&
-            yyn <= YYTABLESIZE && yycheck[yyn] == yychar)
+    if ((yyk = yysindex[yyst]) && (yyk += yytok) >= 0 &&
+            yyk <= YYTABLESIZE && yycheck[yyk] == yytok)
     {
 #if YYDEBUG
         if (yydebug)
           {
             printf("%sdebug: state %d, shifting to state %d\n",
-                    YYPREFIX, yystate, yytable[yyn]);
+                    YYPREFIX, yyst, yytable[yyk]);
           }
 #endif
-        if (yyssp >= yyss + yystacksize - 1)
+        if (yysp >= yyss + yystacksize - 1)
         {
             goto yyoverflow;
         }
-        yystate = *++yyssp = yytable[yyn];
-        *++yyvsp = yylval;
-        yychar = (-1);
+        yyst = *++yysp = yytable[yyk];
+        *++yyvp = yylval;
+        yytok = (-1);
         if (yyerrflag > 0)  --yyerrflag;
         goto yyloop;
     }
-    if ((yyn = yyrindex[yystate]) && (yyn += yychar) >= 0 &&
-            yyn <= YYTABLESIZE && yycheck[yyn] == yychar)
+    if ((yyk = yyrindex[yyst]) && (yyk += yytok) >= 0 &&
+            yyk <= YYTABLESIZE && yycheck[yyk] == yytok)
     {
-        yyn = yytable[yyn];
+        if ((yyj = yyrsingle[yyst])) yyk = yyj;
+        else yyk = yytable[yyk];
         goto yyreduce;
     }
     if (yyerrflag) goto yyinrecovery;
@@ -123,6 +131,7 @@ yyloop:
     goto yynewerror;
 #endif
 yynewerror:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror("syntax error");
 #if 1
     goto yyerrlab;
@@ -135,20 +144,20 @@ yyinrecovery:
         yyerrflag = 3;
         for (;;)
         {
-            if ((yyn = yysindex[*yyssp]) && (yyn += YYERRCODE) >= 0 &&
-                    yyn <= YYTABLESIZE && yycheck[yyn] == YYERRCODE)
+            if ((yyk = yysindex[*yysp]) && (yyk += YYERRCODE) >= 0 &&
+                    yyk <= YYTABLESIZE && yycheck[yyk] == YYERRCODE)
             {
 #if YYDEBUG
                 if (yydebug)
                     printf("%sdebug: state %d, error recovery shifting\
- to state %d\n", YYPREFIX, *yyssp, yytable[yyn]);
+ to state %d\n", YYPREFIX, *yysp, yytable[yyk]);
 #endif
-                if (yyssp >= yyss + yystacksize - 1)
+                if (yysp >= yyss + yystacksize - 1)
                 {
                     goto yyoverflow;
                 }
-                yystate = *++yyssp = yytable[yyn];
-                *++yyvsp = yylval;
+                yyst = *++yysp = yytable[yyk];
+                *++yyvp = yylval;
                 goto yyloop;
             }
             else
@@ -156,94 +165,99 @@ yyinrecovery:
 #if YYDEBUG
                 if (yydebug)
                     printf("%sdebug: error recovery discarding state %d\n",
-                            YYPREFIX, *yyssp);
+                            YYPREFIX, *yysp);
 #endif
-                if (yyssp <= yyss) goto yyabort;
-                --yyssp;
-                --yyvsp;
+                if (yysp <= yyss) goto yyabort;
+                --yysp;
+                --yyvp;
             }
         }
     }
     else
     {
-        if (yychar == 0) goto yyabort;
+        if (yytok == 0) goto yyabort;
 #if YYDEBUG
         if (yydebug)
         {
             yys = 0;
-            if (yychar <= YYMAXTOKEN) yys = yyname[yychar];
+            if (yytok <= YYMAXTOKEN) yys = yyname[yytok];
             if (!yys) yys = "illegal-symbol";
             printf("%sdebug: state %d, error recovery discards token %d (%s)\n",
-                    YYPREFIX, yystate, yychar, yys);
+                    YYPREFIX, yyst, yytok, yys);
         }
 #endif
-        yychar = (-1);
+        yytok = (-1);
         goto yyloop;
     }
 yyreduce:
 #if YYDEBUG
     if (yydebug)
         printf("%sdebug: state %d, reducing by rule %d (%s)\n",
-                YYPREFIX, yystate, yyn, yyrule[yyn]);
+                YYPREFIX, yyst, yyk, yyrule[yyk]);
 #endif
-    yym = yylen[yyn];
-    yyval = yyvsp[1-yym];
-    switch (yyn)
+    yyj = yylen[yyk];
+    yyval = yyvp[1-yyj];
+    yyvsp = yyvp; yychar = yytok;
+    switch (yyk)
     {
     }
-    yyssp -= yym;
-    yystate = *yyssp;
-    yyvsp -= yym;
-    yym = yylhs[yyn];
-    if (yystate == 0 && yym == 0)
+    yytok = yychar;
+    yysp -= yyj;
+    yyst = *yysp;
+    yyvp -= yyj;
+    yyj = yylhs[yyk];
+    if (yyst == 0 && yyj == 0)
     {
 #if YYDEBUG
         if (yydebug)
             printf("%sdebug: after reduction, shifting from state 0 to\
  state %d\n", YYPREFIX, YYFINAL);
 #endif
-        yystate = YYFINAL;
-        *++yyssp = YYFINAL;
-        *++yyvsp = yyval;
-        if (yychar < 0)
+        yyst = YYFINAL;
+        *++yysp = YYFINAL;
+        *++yyvp = yyval;
+        if (yytok < 0)
         {
-            if ((yychar = yylex()) < 0) yychar = 0;
+            if ((yytok = yylex()) < 0) yytok = 0;
 #if YYDEBUG
             if (yydebug)
             {
                 yys = 0;
-                if (yychar <= YYMAXTOKEN) yys = yyname[yychar];
+                if (yytok <= YYMAXTOKEN) yys = yyname[yytok];
                 if (!yys) yys = "illegal-symbol";
                 printf("%sdebug: state %d, reading %d (%s)\n",
-                        YYPREFIX, YYFINAL, yychar, yys);
+                        YYPREFIX, YYFINAL, yytok, yys);
             }
 #endif
         }
-        if (yychar == 0) goto yyaccept;
+        if (yytok == 0) goto yyaccept;
         goto yyloop;
     }
-    if ((yyn = yygindex[yym]) && (yyn += yystate) >= 0 &&
-            yyn <= YYTABLESIZE && yycheck[yyn] == yystate)
-        yystate = yytable[yyn];
+    if ((yyk = yygindex[yyj]) && (yyk += yyst) >= 0 &&
+            yyk <= YYTABLESIZE && yycheck[yyk] == yyst)
+        yyst = yytable[yyk];
     else
-        yystate = yydgoto[yym];
+        yyst = yydgoto[yyj];
 #if YYDEBUG
     if (yydebug)
         printf("%sdebug: after reduction, shifting from state %d \
-to state %d\n", YYPREFIX, *yyssp, yystate);
+to state %d\n", YYPREFIX, *yysp, yyst);
 #endif
-    if (yyssp >= yyss + yystacksize - 1)
+    if (yysp >= yyss + yystacksize - 1)
     {
         goto yyoverflow;
     }
-    *++yyssp = static_cast<short>(yystate);
-    *++yyvsp = yyval;
+    *++yysp = static_cast<short>(yyst);
+    *++yyvp = yyval;
     goto yyloop;
 yyoverflow:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror("tarn stack overflow");
 yyabort:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
     return (1);
 yyaccept:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
     return (0);
 }
 YYSTYPE*  Parser::getLVal()

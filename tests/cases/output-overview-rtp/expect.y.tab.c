@@ -1,6 +1,7 @@
 #define yylhs xxlhs
 #define yylen xxlen
 #define yydefred xxdefred
+#define yyrsingle xxrsingle
 #define yydgoto xxdgoto
 #define yysindex xxsindex
 #define yyrindex xxrindex
@@ -17,6 +18,9 @@ extern const short yylen[] = {                                         2,
 };
 extern const short yydefred[] = {                                      0,
     2,    0,    0,    1,
+};
+extern const short yyrsingle[] = {                                     0,
+    0,    0,    0,    0,
 };
 extern const short yydgoto[] = {                                       2,
 };

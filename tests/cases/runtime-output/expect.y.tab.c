@@ -25,6 +25,9 @@ static const short yylen[] = {                                         2,
 static const short yydefred[] = {                                      0,
     1,    0,    2,
 };
+static const short yyrsingle[] = {                                     0,
+    0,    0,    0,
+};
 static const short yydgoto[] = {                                       2,
 };
 static const short yysindex[] = {                                   -257,
@@ -86,11 +89,12 @@ static const short yystos[] = {
 };
 /* Header is empty now*/
 #define yystacksize YYSTACKSIZE
-#define YYABORT do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyabort; } while (0)
+#define YYABORT do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyabort; } while (0)
 #define YYREJECT YYABORT
 #define YYACCEPT \
-    do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; yydiscard(); goto yyaccept; } while (0)
-#define YYERROR do { yyssp -= yym; yyvsp -= yym; yylsp -= yym; goto yyerrlab; } while (0)
+    do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yylsp -= yyj; yydiscard(); \
+         yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0)
+#define YYERROR do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyerrlab; } while (0)
 Parser::Parser(Context *yyarg_ctx, int yyarg_depth) : ctx(yyarg_ctx), depth(yyarg_depth)
  {
     yydebug = 0;
@@ -116,48 +120,54 @@ Parser::Parser(Context *yyarg_ctx, int yyarg_depth) : ctx(yyarg_ctx), depth(yyar
 
 int Parser::yyparse()
 {
+    int yyst = yystate;
+    short *yysp = yyssp;
+    YYSTYPE *yyvp = yyvsp;
+    int yytok = yychar;
+    int yyk = 0, yyj = 0;
     if (yyssp == yyss) *yylsp = yylloc;
 yyloop:
-    if ((yyn = yydefred[yystate])) goto yyreduce;
-    if (yychar < 0)
+    if ((yyk = yydefred[yyst])) goto yyreduce;
+    if (yytok < 0)
     {
-        if ((yychar = yylex(depth)) < 0) yychar = 0;
+        if ((yytok = yylex(depth)) < 0) yytok = 0;
 #if YYDEBUG
         if (yydebug)
         {
             yys = 0;
-            if (yychar <= YYMAXTOKEN) yys = yyname[yychar];
+            if (yytok <= YYMAXTOKEN) yys = yyname[yytok];
             if (!yys) yys = "illegal-symbol";
             printf("%sdebug: state %d, reading %d (%s)\n",
-                    YYPREFIX, yystate, yychar, yys);
+                    YYPREFIX, yyst, yytok, yys);
         }
 #endif
     }
-    if ((yyn = yysindex[yystate]) && (yyn += yychar) >= 0 &&
-            yyn <= YYTABLESIZE && yycheck[yyn] == yychar)
+    if ((yyk = yysindex[yyst]) && (yyk += yytok) >= 0 &&
+            yyk <= YYTABLESIZE && yycheck[yyk] == yytok)
     {
 #if YYDEBUG
         if (yydebug)
           {
             printf("%sdebug: state %d, shifting to state %d\n",
-                    YYPREFIX, yystate, yytable[yyn]);
+                    YYPREFIX, yyst, yytable[yyk]);
           }
 #endif
-        if (yyssp >= yyss + yystacksize - 1)
+        if (yysp >= yyss + yystacksize - 1)
         {
             goto yyoverflow;
         }
-        yystate = *++yyssp = yytable[yyn];
-        *++yyvsp = yylval;
+        yyst = *++yysp = yytable[yyk];
+        *++yyvp = yylval;
         *++yylsp = yylloc;
-        yychar = (-1);
+        yytok = (-1);
         if (yyerrflag > 0)  --yyerrflag;
         goto yyloop;
     }
-    if ((yyn = yyrindex[yystate]) && (yyn += yychar) >= 0 &&
-            yyn <= YYTABLESIZE && yycheck[yyn] == yychar)
+    if ((yyk = yyrindex[yyst]) && (yyk += yytok) >= 0 &&
+            yyk <= YYTABLESIZE && yycheck[yyk] == yytok)
     {
-        yyn = yytable[yyn];
+        if ((yyj = yyrsingle[yyst])) yyk = yyj;
+        else yyk = yytable[yyk];
         goto yyreduce;
     }
     if (yyerrflag) goto yyinrecovery;
@@ -165,6 +175,7 @@ yyloop:
     goto yynewerror;
 #endif
 yynewerror:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror(yylloc, ctx, depth, "syntax error");
 #if 1
     goto yyerrlab;
@@ -177,20 +188,20 @@ yyinrecovery:
         yyerrflag = 3;
         for (;;)
         {
-            if ((yyn = yysindex[*yyssp]) && (yyn += YYERRCODE) >= 0 &&
-                    yyn <= YYTABLESIZE && yycheck[yyn] == YYERRCODE)
+            if ((yyk = yysindex[*yysp]) && (yyk += YYERRCODE) >= 0 &&
+                    yyk <= YYTABLESIZE && yycheck[yyk] == YYERRCODE)
             {
 #if YYDEBUG
                 if (yydebug)
                     printf("%sdebug: state %d, error recovery shifting\
- to state %d\n", YYPREFIX, *yyssp, yytable[yyn]);
+ to state %d\n", YYPREFIX, *yysp, yytable[yyk]);
 #endif
-                if (yyssp >= yyss + yystacksize - 1)
+                if (yysp >= yyss + yystacksize - 1)
                 {
                     goto yyoverflow;
                 }
-                yystate = *++yyssp = yytable[yyn];
-                *++yyvsp = yylval;
+                yyst = *++yysp = yytable[yyk];
+                *++yyvp = yylval;
                 *++yylsp = yylloc;
                 goto yyloop;
             }
@@ -199,43 +210,46 @@ yyinrecovery:
 #if YYDEBUG
                 if (yydebug)
                     printf("%sdebug: error recovery discarding state %d\n",
-                            YYPREFIX, *yyssp);
+                            YYPREFIX, *yysp);
 #endif
-                if (yyssp <= yyss) goto yyabort;
-                yydestruct(yystos[*yyssp], yyvsp, yylsp);
-                --yyssp;
-                --yyvsp;
+                if (yysp <= yyss) goto yyabort;
+                yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
+                yydestruct(yystos[*yysp], yyvp, yylsp);
+                --yysp;
+                --yyvp;
                 --yylsp;
             }
         }
     }
     else
     {
-        if (yychar == 0) goto yyabort;
+        if (yytok == 0) goto yyabort;
 #if YYDEBUG
         if (yydebug)
         {
             yys = 0;
-            if (yychar <= YYMAXTOKEN) yys = yyname[yychar];
+            if (yytok <= YYMAXTOKEN) yys = yyname[yytok];
             if (!yys) yys = "illegal-symbol";
             printf("%sdebug: state %d, error recovery discards token %d (%s)\n",
-                    YYPREFIX, yystate, yychar, yys);
+                    YYPREFIX, yyst, yytok, yys);
         }
 #endif
-        yydestruct(yychar, &yylval, &yylloc);
-        yychar = (-1);
+        yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
+        yydestruct(yytok, &yylval, &yylloc);
+        yytok = (-1);
         goto yyloop;
     }
 yyreduce:
 #if YYDEBUG
     if (yydebug)
         printf("%sdebug: state %d, reducing by rule %d (%s)\n",
-                YYPREFIX, yystate, yyn, yyrule[yyn]);
+                YYPREFIX, yyst, yyk, yyrule[yyk]);
 #endif
-    yym = yylen[yyn];
-    yyval = yyvsp[1-yym];
-    YYLLOC_DEFAULT(yyloc, (yylsp - yym), yym);
-    switch (yyn)
+    yyj = yylen[yyk];
+    yyval = yyvp[1-yyj];
+    YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);
+    yyvsp = yyvp; yychar = yytok;
+    switch (yyk)
     {
 case 1:
 #line 14 "gram.y"
@@ -245,66 +259,71 @@ case 2:
 #line 15 "gram.y"
 { yyval.text = yyvsp[-1].text; (void)yylsp[-3]; }
 break;
-#line 249 "y.tab.c"
+#line 263 "y.tab.c"
     }
-    yyssp -= yym;
-    yystate = *yyssp;
-    yyvsp -= yym;
-    yylsp -= yym;
-    yym = yylhs[yyn];
-    if (yystate == 0 && yym == 0)
+    yytok = yychar;
+    yysp -= yyj;
+    yyst = *yysp;
+    yyvp -= yyj;
+    yylsp -= yyj;
+    yyj = yylhs[yyk];
+    if (yyst == 0 && yyj == 0)
     {
 #if YYDEBUG
         if (yydebug)
             printf("%sdebug: after reduction, shifting from state 0 to\
  state %d\n", YYPREFIX, YYFINAL);
 #endif
-        yystate = YYFINAL;
-        *++yyssp = YYFINAL;
-        *++yyvsp = yyval;
+        yyst = YYFINAL;
+        *++yysp = YYFINAL;
+        *++yyvp = yyval;
         *++yylsp = yyloc;
-        if (yychar < 0)
+        if (yytok < 0)
         {
-            if ((yychar = yylex(depth)) < 0) yychar = 0;
+            if ((yytok = yylex(depth)) < 0) yytok = 0;
 #if YYDEBUG
             if (yydebug)
             {
                 yys = 0;
-                if (yychar <= YYMAXTOKEN) yys = yyname[yychar];
+                if (yytok <= YYMAXTOKEN) yys = yyname[yytok];
                 if (!yys) yys = "illegal-symbol";
                 printf("%sdebug: state %d, reading %d (%s)\n",
-                        YYPREFIX, YYFINAL, yychar, yys);
+                        YYPREFIX, YYFINAL, yytok, yys);
             }
 #endif
         }
-        if (yychar == 0) goto yyaccept;
+        if (yytok == 0) goto yyaccept;
         goto yyloop;
     }
-    if ((yyn = yygindex[yym]) && (yyn += yystate) >= 0 &&
-            yyn <= YYTABLESIZE && yycheck[yyn] == yystate)
-        yystate = yytable[yyn];
+    if ((yyk = yygindex[yyj]) && (yyk += yyst) >= 0 &&
+            yyk <= YYTABLESIZE && yycheck[yyk] == yyst)
+        yyst = yytable[yyk];
     else
-        yystate = yydgoto[yym];
+        yyst = yydgoto[yyj];
 #if YYDEBUG
     if (yydebug)
         printf("%sdebug: after reduction, shifting from state %d \
-to state %d\n", YYPREFIX, *yyssp, yystate);
+to state %d\n", YYPREFIX, *yysp, yyst);
 #endif
-    if (yyssp >= yyss + yystacksize - 1)
+    if (yysp >= yyss + yystacksize - 1)
     {
-        yydestruct(YYMAXTOKEN + 1 + yym, &yyval, &yyloc);
+        yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
+        yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);
         goto yyoverflow;
     }
-    *++yyssp = static_cast<short>(yystate);
-    *++yyvsp = yyval;
+    *++yysp = static_cast<short>(yyst);
+    *++yyvp = yyval;
     *++yylsp = yyloc;
     goto yyloop;
 yyoverflow:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;
     yyerror(yylloc, ctx, depth, "tarn stack overflow");
 yyabort:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
     yydiscard();
     return (1);
 yyaccept:
+    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;
     return (0);
 }
 YYSTYPE*  Parser::getLVal()
@@ -325,12 +344,12 @@ void Parser::yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp)
     case 259:
 #line 9 "gram.y"
 { release(ctx, (*yyvaluep).text, (*yylocp)); }
-#line 329 "y.tab.c"
+#line 348 "y.tab.c"
         break;
     case 258:
 #line 10 "gram.y"
 { }
-#line 334 "y.tab.c"
+#line 353 "y.tab.c"
         break;
     default:
         break;

@@ -1,0 +1,4 @@
+%token a
+%define lr.default-reduction {fastest}
+%%
+s : a ;
