@@ -77,14 +77,14 @@ const char *const functions[] = {
     "}",
     // The log is full: the stack at the reading is rebuilt now, from the
     // parse's stack (whose top is yytopp), before the reduction at hand
-    // changes it.
-    "void Parser::yyerrkeep(short *yytopp)",
+    // changes it; the log's end then marks the rebuilt stack.
+    "short *Parser::yyerrkeep(short *yytopp, short *yylogend)",
     "{",
-    "    if (yyerrlogp != yyerrlog + YYSTACKSIZE) return;",
+    "    if (yylogend != yyerrlog + YYSTACKSIZE) return yylogend;",
     "    const int yytop = static_cast<int>(yytopp - yyss);",
     "    for (int yyi = 0; yyi <= yytop; ++yyi) yyerrsave[yyi] = yyss[yyi];",
-    "    yyerrsavetop = yyunreduce(yytop, yyerrlogp);",
-    "    yyerrlogp = yyerrlog + YYSTACKSIZE + 1;",
+    "    yyerrsavetop = yyunreduce(yytop, yylogend);",
+    "    return yyerrlog + YYSTACKSIZE + 1;",
     "}",
     // The run of the tables for one token on the stack at the reading: the
     // states below the run's own pushes are yyerrsave[0 .. yybase], the
@@ -191,7 +191,7 @@ void write_error_members(FILE *header, const Grammar &g) {
     fputs("    int yyexpn;\n", header);
     fprintf(header, "    char yymsg[%d];\n", message_size(g));
     fputs("    int yyunreduce(int yytop, const short *yylogend);\n"
-          "    void yyerrkeep(short *yytopp);\n"
+          "    short *yyerrkeep(short *yytopp, short *yylogend);\n"
           "    int yyshifts(int yytoken, int yytop, short *yyx);\n"
           "    void yyexpect();\n"
           "    void yymsgadd(int &yyat, const char *yytext);\n"
