@@ -78,10 +78,12 @@ void getargs(int argc, char **argv) {
                 if (++i >= argc) usage();
                 value = argv[i];
             }
-            if (s[1] == 'b')
+            if (s[1] == 'b') {
                 file_prefix = value;
-            else
+                bflag = 1;
+            } else {
                 symbol_prefix = value;
+            }
             continue;
         }
         default:

@@ -93,6 +93,24 @@ const char *const stack_size_lines[] = {
     nullptr,
 };
 
+// The header's lines so far, for the directive that points back into it
+// after a %code block.
+int header_lines = 0;
+
+void hputc(int c) {
+    putc(c, defines_file);
+    if (c == '\n') ++header_lines;
+}
+
+void hputs(const char *s) {
+    for (; *s != '\0'; ++s) hputc(static_cast<unsigned char>(*s));
+}
+
+void hline(const std::string &s) {
+    hputs(s.c_str());
+    hputc('\n');
+}
+
 // The keywords of C++ (as of C++23), alternative tokens included, sorted: a
 // macro of that name would break every use of the word in the program.
 const char *const cxx_keywords[] = {
@@ -125,9 +143,18 @@ bool is_cxx_keyword(const std::string &word) {
 }
 
 void defines_lines(const char *const lines[]) {
-    for (int i = 0; lines[i] != nullptr; ++i) {
-        fputs(lines[i], defines_file);
-        putc('\n', defines_file);
+    for (int i = 0; lines[i] != nullptr; ++i) hline(lines[i]);
+}
+
+// %code requires and provides blocks, each with its directives unless -l.
+void header_code(const std::vector<code_block> &blocks) {
+    for (const code_block &b : blocks) {
+        if (!lflag) hline("#line " + std::to_string(b.lineno) + " \"" + input_file_name + "\"");
+        for (char c : b.text) hputc(static_cast<unsigned char>(c));
+        hputc('\n');
+        if (!lflag)
+            hline("#line " + std::to_string(header_lines + 2) + " \"" +
+                  (defines_file_name != nullptr ? defines_file_name : "") + "\"");
     }
 }
 
@@ -149,7 +176,10 @@ int is_C_identifier(const char *name) {
 }
 
 void output_defines(CodeWriter &code, const Grammar &g) {
-    fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
+    if (defines_file_name != nullptr)
+        fprintf(code.code_file, "#include \"%s\"\n", defines_file_name);
+    else
+        fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
     ++code.outline;
     // A prefixed header names its value type YYSTYPE only inside itself (see
     // below), so the code file that needs the name defines it again.
@@ -158,9 +188,13 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         fprintf(code.code_file, "#undef YYSTYPE\n#define YYSTYPE %sTYPE\n", symbol_prefix);
         code.outline += 2;
     }
+    for (const code_block &b : g.code_plain) code_block_lines(code, b);
 
+    header_lines = 0;
     std::string guard = guard_name();
-    fprintf(defines_file, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
+    hline("#ifndef " + guard);
+    hline("#define " + guard);
+    header_code(g.code_requires);
     defines_lines(stack_size_lines);
 
     for (int i = 2; i < g.ntokens; ++i) {
@@ -170,7 +204,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         // of the language.
         const std::string name = *s == '"' ? std::string(s + 1, strchr(s + 1, '"')) : std::string(s);
         if (*s == '"' && is_cxx_keyword(name)) continue;
-        fprintf(defines_file, "#define %s %d\n", name.c_str(), g.symbol_value[i]);
+        hline("#define " + name + " " + std::to_string(g.symbol_value[i]));
     }
 
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
@@ -178,43 +212,49 @@ void output_defines(CodeWriter &code, const Grammar &g) {
 
     // The headers of parsers with other prefixes, and the default one, may
     // meet in one translation unit: YYSTYPE stands for <prefix>TYPE between
-    // here and the end of the class, and then for whatever it stood for
+    // here and the end of the header, and then for whatever it stood for
     // before.
     if (prefixed)
-        fprintf(defines_file,
-                "#pragma push_macro(\"YYSTYPE\")\n#undef YYSTYPE\n#define YYSTYPE %sTYPE\n",
-                symbol_prefix);
+        hputs((std::string("#pragma push_macro(\"YYSTYPE\")\n#undef YYSTYPE\n#define YYSTYPE ") +
+               symbol_prefix + "TYPE\n").c_str());
 
+    if (!g.value_type.empty()) hline("typedef " + g.value_type + " YYSTYPE;");
     if (g.unionized) {
         FILE *in = reopen_work_file(union_file, union_file_name);
-        for (int c; (c = getc(in)) != EOF;) putc(c, defines_file);
-        fputs(" YYSTYPE;\n", defines_file);
+        for (int c; (c = getc(in)) != EOF;) hputc(c);
+        hputs(" YYSTYPE;\n");
     }
 
     const bool locations = g.locations_used;
-    if (locations) defines_lines(location_type_lines);
+    if (locations && !g.location_type.empty())
+        hline("typedef " + g.location_type + " YYLTYPE;");
+    else if (locations)
+        defines_lines(location_type_lines);
 
-    fprintf(defines_file, "class %sParser{\n", symbol_prefix);
+    hline(std::string("class ") + symbol_prefix + "Parser{");
     defines_lines(class_lines);
     if (locations) defines_lines(location_member_lines);
     if (!g.destructor_groups.empty()) {
-        fputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
-                        : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n",
-              defines_file);
-        fputs("    void yydiscard();\n", defines_file);
+        hputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                        : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n");
+        hputs("    void yydiscard();\n");
     }
-    write_error_members(defines_file, g);
-    fputs("  public:\n", defines_file);
+    if (!g.printer_groups.empty())
+        hputs(locations ? "    void yyprint(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
+                        : "    void yyprint(int yysym, YYSTYPE *yyvaluep);\n");
+    hputs(error_members(g).c_str());
+    hputs("  public:\n");
     std::string params;
     for (const parse_param &p : g.parse_params) {
-        fprintf(defines_file, "    %s;\n", p.decl.c_str());
+        hline("    " + p.decl + ";");
         params += (params.empty() ? "" : ", ") + p.decl;
     }
-    fprintf(defines_file, "    %sParser(%s);\n", symbol_prefix, params.c_str());
-    fputs("    int yyparse();\n    YYSTYPE* getLVal();\n", defines_file);
-    if (locations) fputs("    YYLTYPE* getLLoc();\n", defines_file);
-    write_error_api(defines_file, g);
-    fputs("};\n", defines_file);
-    if (prefixed) fputs("#pragma pop_macro(\"YYSTYPE\")\n", defines_file);
-    fputs("#endif\n", defines_file);
+    hline(std::string("    ") + symbol_prefix + "Parser(" + params + ");");
+    hputs("    int yyparse();\n    YYSTYPE* getLVal();\n");
+    if (locations) hputs("    YYLTYPE* getLLoc();\n");
+    hputs(error_api(g).c_str());
+    hputs("};\n");
+    header_code(g.code_provides);
+    if (prefixed) hputs("#pragma pop_macro(\"YYSTYPE\")\n");
+    hputs("#endif\n");
 }

@@ -13,6 +13,7 @@
 #include <exception>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include "common.h"
 #include "error.h"
@@ -81,7 +82,7 @@ static char *work_file_name(const char *dir, bool separator, char letter) {
 
 // The names live until the process ends: the interrupt handler may need them
 // at any moment.
-static void create_file_names() {
+static void create_work_file_names() {
     const char *dir = getenv("TMPDIR");
     if (dir == nullptr) dir = "/tmp";
     size_t len = strlen(dir);
@@ -90,13 +91,21 @@ static void create_file_names() {
     action_file_name = work_file_name(dir, separator, 'a');
     text_file_name = work_file_name(dir, separator, 't');
     union_file_name = work_file_name(dir, separator, 'u');
-
-    output_file_name = concat(file_prefix, ".tab.c");
-    code_file_name = rflag ? concat(file_prefix, ".code.c") : output_file_name;
-    if (dflag) defines_file_name = concat(file_prefix, ".tab.h");
-    if (vflag) verbose_file_name = concat(file_prefix, ".output");
 }
 
+// A %output name gives the table file its name and the other files its stem
+// (the name without its last extension); a %defines name the header's.
+static void create_output_file_names() {
+    output_file_name = output_name != nullptr ? concat(output_name, "") : concat(file_prefix, ".tab.c");
+    code_file_name = rflag ? concat(file_prefix, ".code.c") : output_file_name;
+    if (dflag) {
+        if (header_name != nullptr)
+            defines_file_name = concat(header_name, "");
+        else
+            defines_file_name = concat(file_prefix, output_name != nullptr ? ".h" : ".tab.h");
+    }
+    if (vflag) verbose_file_name = concat(file_prefix, ".output");
+}
 // Generated files run to megabytes for large grammars; a large buffer keeps
 // the number of writes small.
 static void buffer_stream(FILE *f) { setvbuf(f, nullptr, _IOFBF, 1 << 16); }
@@ -128,22 +137,68 @@ static FILE *open_output(const char *name) {
     return f;
 }
 
-void open_files() {
-    create_file_names();
-
+void open_input_files() {
+    create_work_file_names();
     if (input_file == nullptr) {
         input_file = fopen(input_file_name, "r");
         if (input_file == nullptr) open_error(input_file_name);
     }
     action_file = create_work_file(action_file_name, action_made);
     text_file = create_work_file(text_file_name, text_made);
+    if (dflag) union_file = create_work_file(union_file_name, union_made);
+}
+
+// A name the grammar file already has, under any link, would empty it
+// before its trailing section is copied.
+static void check_not_grammar(const char *name) {
+    struct stat grammar, output;
+    if (input_file != stdin && fstat(fileno(input_file), &grammar) == 0 &&
+        stat(name, &output) == 0 && grammar.st_dev == output.st_dev &&
+        grammar.st_ino == output.st_ino)
+        output_is_grammar(name);
+}
+
+void open_output_files() {
+    create_output_file_names();
+    for (const char *name : {verbose_file_name, defines_file_name, output_file_name})
+        if (name != nullptr) check_not_grammar(name);
+    if (rflag) check_not_grammar(code_file_name);
     if (vflag) verbose_file = open_output(verbose_file_name);
-    if (dflag) {
-        defines_file = open_output(defines_file_name);
-        union_file = create_work_file(union_file_name, union_made);
-    }
+    if (dflag) defines_file = open_output(defines_file_name);
     output_file = open_output(output_file_name);
     code_file = rflag ? open_output(code_file_name) : output_file;
+}
+
+void open_files() {
+    open_input_files();
+    open_output_files();
+}
+
+static const char *kept(const std::string &s) { return concat(s.c_str(), ""); }
+
+static const char *stem(const std::string &name) {
+    size_t slash = name.rfind('/');
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0 ||
+        (slash != std::string::npos && dot == slash + 1))
+        return kept(name);
+    return kept(name.substr(0, dot));
+}
+
+void take_declared_options(const DeclaredOptions &o) {
+    if (!bflag) {
+        if (!o.code_name.empty()) {
+            output_name = kept(o.code_name);
+            file_prefix = stem(o.code_name);
+        } else if (!o.file_prefix.empty()) {
+            file_prefix = kept(o.file_prefix);
+        }
+        if (!o.header_name.empty()) header_name = kept(o.header_name);
+    }
+    if (symbol_prefix == nullptr && !o.symbol_prefix.empty()) symbol_prefix = kept(o.symbol_prefix);
+    if (o.trace) tflag = 1;
+    if (o.verbose) vflag = 1;
+    if (o.no_lines) lflag = 1;
 }
 
 static void check_stream(FILE *f, const char *name) {

@@ -5,13 +5,25 @@
 #ifndef TARN_DRIVER_H
 #define TARN_DRIVER_H
 
+#include "grammar.h"
+
 void set_signals();
 // Ends the run as "out of space" when memory runs out: in operator new, and
 // for a bad_alloc that nothing catches.
 void set_space_handlers();
-// Names and opens the grammar, the work files and the output files of a
-// tarn run, as the settings ask.
+// Names and opens the grammar and the work files of a tarn run, before the
+// grammar is read.
+void open_input_files();
+// Names and opens the output files as the settings ask, once the grammar's
+// own declarations are in the settings: a grammar that ends in an error
+// leaves no output file.
+void open_output_files();
+// Both, for a run whose settings are all known beforehand.
 void open_files();
+// Takes the options a grammar declares (%output, %file-prefix, %name-prefix,
+// %debug, %verbose, %no-lines) into the settings, where the command line
+// left them unset: -b wins over the file names, -p over the prefix.
+void take_declared_options(const DeclaredOptions &options);
 // Flushes every output stream and ends the run with "cannot write" when one of
 // them failed; called before a successful end.
 void check_output_files();

@@ -241,6 +241,11 @@ void no_such_state(long state, int count) {
     throw run_ended{1};
 }
 
+void output_is_grammar(const char *filename) {
+    fprintf(stderr, "%s: e - the output file \"%s\" would replace the grammar\n", myname, filename);
+    throw run_ended{1};
+}
+
 void picture_is_grammar(const char *filename) {
     fprintf(stderr, "%s: e - the picture \"%s\" would replace the grammar\n", myname, filename);
     throw run_ended{1};
@@ -248,11 +253,6 @@ void picture_is_grammar(const char *filename) {
 
 // Messages about the declarations of the parser runtime: locations,
 // destructors and parameters.
-
-void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr) {
-    report_at("@-name used without %locations", a_lineno, a_line, a_cptr);
-    throw run_ended{1};
-}
 
 void at_warning(int a_lineno, int i) {
     fprintf(stderr, "%s: w - line %d of \"%s\", @%d references beyond the end of the current rule\n",
@@ -273,25 +273,31 @@ static void report_named(const char *before, const char *s, const char *after, i
     print_pos(at_line, at_cptr);
 }
 
-void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
-                                 const char *s) {
-    report_named("%destructor names the undefined symbol ", s, "", d_lineno, d_line, d_cptr);
+// keyword is the declaration: "%destructor" or "%printer".
+void undefined_destructor_symbol(const char *keyword, int d_lineno, const char *d_line,
+                                 const char *d_cptr, const char *s) {
+    report_named((std::string(keyword) + " names the undefined symbol ").c_str(), s, "", d_lineno,
+                 d_line, d_cptr);
     throw run_ended{1};
 }
 
-void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr, const char *tag) {
-    report_named("%destructor names the tag <", tag, ">, which no symbol has", d_lineno, d_line,
+void unused_destructor_tag(const char *keyword, int d_lineno, const char *d_line,
+                           const char *d_cptr, const char *tag) {
+    report_named((std::string(keyword) + " names the tag <").c_str(), tag, ">, which no symbol has",
+                 d_lineno, d_line, d_cptr);
+    throw run_ended{1};
+}
+
+void destructor_redeclared(const char *keyword, int d_lineno, const char *d_line,
+                           const char *d_cptr, const char *s) {
+    report_named("", s, (std::string(" already has a ") + keyword).c_str(), d_lineno, d_line,
                  d_cptr);
     throw run_ended{1};
 }
 
-void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr, const char *s) {
-    report_named("", s, " already has a %destructor", d_lineno, d_line, d_cptr);
-    throw run_ended{1};
-}
-
-void error_destructor(int d_lineno, const char *d_line, const char *d_cptr) {
-    report_at("the error token cannot have a %destructor", d_lineno, d_line, d_cptr);
+void error_destructor(const char *keyword, int d_lineno, const char *d_line, const char *d_cptr) {
+    report_at((std::string("the error token cannot have a ") + keyword).c_str(), d_lineno, d_line,
+              d_cptr);
     throw run_ended{1};
 }
 
@@ -300,16 +306,55 @@ void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr, con
     throw run_ended{1};
 }
 
-void unknown_define(int d_lineno, const char *d_line, const char *d_cptr) {
-    report_at("unknown %define variable or value", d_lineno, d_line, d_cptr);
+// Messages about the declarations of other generators' grammar files.
+
+void not_supported(int lineno, const char *line, const char *cptr, const char *what) {
+    report_named("", what, " is not supported", lineno, line, cptr);
     throw run_ended{1};
 }
 
-void bad_define_value(int d_lineno, const char *d_line, const char *d_cptr, const char *variable,
-                      const char *value) {
-    fprintf(stderr, "%s: e - line %d of \"%s\", %%define %s does not take the value \"%s\"\n",
-            myname, d_lineno, input_file_name, variable, value);
-    print_pos(d_line, d_cptr);
+void unknown_declaration(int lineno, const char *line, const char *cptr, const char *word) {
+    report_named("unknown declaration %", word, "", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void bad_argument(int lineno, const char *line, const char *cptr, const char *decl,
+                  const char *what) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s takes %s\n", myname, lineno, input_file_name,
+            decl, what);
+    print_pos(line, cptr);
+    throw run_ended{1};
+}
+
+void misplaced_declaration(int lineno, const char *line, const char *cptr, const char *word) {
+    report_named("%", word, " belongs in the declarations section", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void empty_with_symbols(int lineno, const char *line, const char *cptr) {
+    report_at("%empty in a rule that has symbols", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void nterm_is_token(int lineno, const char *s) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s is declared both a token and a nonterminal\n",
+            myname, lineno, input_file_name, s);
+    throw run_ended{1};
+}
+
+void unknown_code_qualifier(int lineno, const char *line, const char *cptr, const char *qualifier) {
+    report_named("unknown %code qualifier ", qualifier, "", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void unknown_reference(int lineno, const char *line, const char *cptr, const char *ref) {
+    report_named("", ref, " names no symbol of the rule", lineno, line, cptr);
+    throw run_ended{1};
+}
+
+void ambiguous_reference(int lineno, const char *line, const char *cptr, const char *ref) {
+    report_named("", ref, " is ambiguous: it names more than one symbol of the rule", lineno, line,
+                 cptr);
     throw run_ended{1};
 }
 

@@ -22,6 +22,7 @@ struct run_ended {
 [[noreturn]] void unexpected_EOF(int lineno);
 void print_pos(const char *st_line, const char *st_cptr);
 [[noreturn]] void syntax_error(int st_lineno, const char *st_line, const char *st_cptr);
+// A %define of a variable or a value tarn does not know.
 [[noreturn]] void unterminated_comment(int c_lineno, const char *c_line, const char *c_cptr);
 [[noreturn]] void unterminated_string(int s_lineno, const char *s_line, const char *s_cptr);
 [[noreturn]] void unterminated_text(int t_lineno, const char *t_line, const char *t_cptr);
@@ -54,25 +55,23 @@ void undefined_symbol_warning(const char *s);
 [[noreturn]] void unexpected_conflicts(int e_lineno, const char *kind, int expected, int found);
 // tarn-explain asked to draw around a state the automaton does not have.
 [[noreturn]] void no_such_state(long state, int count);
+// An output file would be written over the grammar being read.
+[[noreturn]] void output_is_grammar(const char *filename);
 // tarn-explain asked to write its picture over the grammar it reads.
 [[noreturn]] void picture_is_grammar(const char *filename);
-[[noreturn]] void at_without_locations(int a_lineno, const char *a_line, const char *a_cptr);
 void at_warning(int a_lineno, int i);
 [[noreturn]] void at_error(int a_lineno, const char *a_line, const char *a_cptr);
-[[noreturn]] void undefined_destructor_symbol(int d_lineno, const char *d_line, const char *d_cptr,
-                                              const char *s);
-[[noreturn]] void unused_destructor_tag(int d_lineno, const char *d_line, const char *d_cptr,
-                                        const char *tag);
-[[noreturn]] void destructor_redeclared(int d_lineno, const char *d_line, const char *d_cptr,
-                                        const char *s);
-[[noreturn]] void error_destructor(int d_lineno, const char *d_line, const char *d_cptr);
+// keyword names the declaration: "%destructor" or "%printer".
+[[noreturn]] void undefined_destructor_symbol(const char *keyword, int d_lineno, const char *d_line,
+                                              const char *d_cptr, const char *s);
+[[noreturn]] void unused_destructor_tag(const char *keyword, int d_lineno, const char *d_line,
+                                        const char *d_cptr, const char *tag);
+[[noreturn]] void destructor_redeclared(const char *keyword, int d_lineno, const char *d_line,
+                                        const char *d_cptr, const char *s);
+[[noreturn]] void error_destructor(const char *keyword, int d_lineno, const char *d_line,
+                                   const char *d_cptr);
 [[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
                                     const char *s);
-// A %define of a variable or a value tarn does not know; a value that
-// parse.error does not take, named.
-[[noreturn]] void unknown_define(int d_lineno, const char *d_line, const char *d_cptr);
-[[noreturn]] void bad_define_value(int d_lineno, const char *d_line, const char *d_cptr,
-                                   const char *variable, const char *value);
 // %token NAME "alias" with a literal that is a token of its own, one that is
 // already another token's alias, or for a token that has another alias.
 [[noreturn]] void alias_is_token(int a_lineno, const char *a_line, const char *a_cptr,
@@ -81,5 +80,27 @@ void at_warning(int a_lineno, int i);
                               const char *alias, const char *owner);
 [[noreturn]] void second_alias(int a_lineno, const char *a_line, const char *a_cptr,
                                const char *s, const char *alias);
+
+// Messages about the declarations of the grammar-file format that other
+// generators read.  `what` names the declaration as the grammar wrote it,
+// with its variable or value where those are what is refused.
+[[noreturn]] void not_supported(int lineno, const char *line, const char *cptr, const char *what);
+[[noreturn]] void unknown_declaration(int lineno, const char *line, const char *cptr,
+                                      const char *word);
+// `what` says what the declaration takes: "a string", "a variable name", ...
+[[noreturn]] void bad_argument(int lineno, const char *line, const char *cptr, const char *decl,
+                               const char *what);
+// A declaration of the first section met in the rules section.
+[[noreturn]] void misplaced_declaration(int lineno, const char *line, const char *cptr,
+                                        const char *word);
+[[noreturn]] void empty_with_symbols(int lineno, const char *line, const char *cptr);
+[[noreturn]] void nterm_is_token(int lineno, const char *s);
+[[noreturn]] void unknown_code_qualifier(int lineno, const char *line, const char *cptr,
+                                         const char *qualifier);
+// A named reference ($name, @[name]) that picks no symbol of its rule, or
+// several.
+[[noreturn]] void unknown_reference(int lineno, const char *line, const char *cptr, const char *ref);
+[[noreturn]] void ambiguous_reference(int lineno, const char *line, const char *cptr,
+                                      const char *ref);
 
 #endif

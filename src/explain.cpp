@@ -134,7 +134,9 @@ std::vector<Conflict> Explainer::list_conflicts(bool with_settled) const {
             if (pref->action_code == 1) {
                 c.shift = pref->number;
                 const int pref_prec = prec_of(g, pref), prec = prec_of(g, p);
-                if (pref_prec > 0 && prec > 0) {
+                // A %precedence level orders, but does not settle a tie of its own.
+                if (pref_prec > 0 && prec > 0 &&
+                    (pref_prec != prec || assoc_of(g, pref) != ASSOC_PRECEDENCE)) {
                     c.settled = true;
                     std::string rn = rule_number(p->number);
                     if (pref_prec < prec) {

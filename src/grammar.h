@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-enum { ASSOC_NONE = 0, ASSOC_LEFT = 1, ASSOC_RIGHT = 2, ASSOC_NONASSOC = 3 };
+// ASSOC_PRECEDENCE: a %precedence level, which orders rules and tokens but
+// leaves a tie between a rule and a token of its own level a conflict.
+enum { ASSOC_NONE = 0, ASSOC_LEFT = 1, ASSOC_RIGHT = 2, ASSOC_NONASSOC = 3, ASSOC_PRECEDENCE = 4 };
 
 // A %parse-param or %param declaration, on one line; its name is the last
 // identifier in it.
@@ -33,6 +35,26 @@ struct destructor_group {
     int lineno;  // the line of the code's opening brace
     std::string code;
     std::vector<short> symbols;  // packed symbol numbers
+};
+
+// What a grammar's own declarations ask of the run, as options of the command
+// line would (%file-prefix, %name-prefix, %output, %debug, ...).  The driver
+// takes each one that the command line left unset; an empty string or false:
+// not declared.
+struct DeclaredOptions {
+    std::string file_prefix;    // %file-prefix
+    std::string symbol_prefix;  // %name-prefix, %define api.prefix
+    std::string code_name;      // %output
+    std::string header_name;    // %defines "FILE", %header "FILE"
+    bool trace = false;         // %debug, %define parse.trace
+    bool verbose = false;       // %verbose
+    bool no_lines = false;      // %no-lines
+};
+
+// The text of a %code block and the grammar-file line where it began.
+struct code_block {
+    int lineno;
+    std::string text;
 };
 
 struct Grammar {
@@ -78,10 +100,14 @@ struct Grammar {
     int ntags = 0;
 
     // What a grammar opts into for its generated parser (%locations,
-    // %destructor, %parse-param, %lex-param, %param).  Without these
+    // %destructor, %printer, %parse-param, %lex-param, %param, api.pure,
+    // %code, %initial-action, the declared value types).  Without these
     // declarations every one stays empty and the output is that of a plain
     // grammar.  Read only by the code generator; tarn-explain ignores them.
     bool locations_used = false;
+    // %define api.pure, %pure-parser: yylex gets pointers to the lookahead's
+    // value and location, yyerror a pointer to its location.
+    bool pure = false;
     // %define lr.default-reduction most.
     bool default_reduction_most = false;
     std::vector<parse_param> parse_params;
@@ -89,6 +115,26 @@ struct Grammar {
     // or %param declarations, as indices into parse_params.
     std::vector<int> lex_params;
     std::vector<destructor_group> destructor_groups;
+    // The same for %printer: the code that prints a value in the trace.
+    std::vector<destructor_group> printer_groups;
+    // %code requires, %code provides, %code and %code top, in the order they
+    // were declared within each kind.
+    std::vector<code_block> code_requires, code_provides, code_plain, code_top;
+
+    // %initial-action's code, braces included, translated ($$ is yylval, @$
+    // yylloc); lineno 0: none.
+    code_block initial_action{0, std::string()};
+    // %define api.value.type {TYPE} and api.location.type {TYPE}: the types
+    // YYSTYPE and YYLTYPE name; empty: the usual ones.
+    std::string value_type;
+    std::string location_type;
+
+    DeclaredOptions options;
+    // The #ident lines, each ended by its newline, for the top of the table
+    // file.
+    std::string ident_lines;
+    int nident_lines = 0;
+
     // Whether an action or a %{ %} block names YYERROR outside comments and
     // strings: only then does the parser carry the lines of that path.
     bool error_macro_used = false;

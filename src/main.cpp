@@ -32,11 +32,16 @@ static void generate(CodeWriter &code, const Grammar &grammar) {
     output(code, grammar, actions, tables);
 }
 
+// The output files are opened once the grammar has been read: its own
+// declarations may name them, and a grammar with an error leaves none.
 static void run() {
-    open_files();
+    open_input_files();
+    const Grammar grammar = reader();
+    take_declared_options(grammar.options);
+    open_output_files();
     CodeWriter code{code_file, output_file};
-    write_section(code, banner);
-    generate(code, reader(code));
+    output_top(code, grammar);
+    generate(code, grammar);
     check_output_files();
 }
 

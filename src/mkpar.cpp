@@ -135,7 +135,9 @@ void ActionBuilder::remove_conflicts(int i) {
             p->suppressed = 1;
         } else if (pref->action_code == 1) {
             const int pref_prec = prec_of(g, pref), prec = prec_of(g, p);
-            if (pref_prec > 0 && prec > 0) {
+            // A %precedence level orders, but does not settle a tie of its own.
+            if (pref_prec > 0 && prec > 0 &&
+                (pref_prec != prec || assoc_of(g, pref) != ASSOC_PRECEDENCE)) {
                 if (pref_prec < prec) {
                     pref->suppressed = 2;
                     pref = p;

@@ -90,6 +90,12 @@ void output_trailing_text(CodeWriter &code, const Grammar &g) {
     if (!lflag) return_directive(code);
 }
 
+void output_top(CodeWriter &code, const Grammar &g) {
+    for (const code_block &b : g.code_top) code_block_lines(code, b);
+    write_section(code, banner);
+    output_ident_lines(code, g);
+}
+
 // ---------------------------------------------------------------- prefix
 
 void output_prefix(CodeWriter &code, const Grammar &g) {
@@ -148,6 +154,38 @@ void output_runtime(CodeWriter &code, const Grammar &g, const Tables &tables) {
     code.outline += 2;
 }
 
+// The cases of a switch on the symbol code, one per group of symbols that
+// share their code, each case's code between directives; before_code is
+// written before it.
+static void write_symbol_cases(CodeWriter &code, const Grammar &g,
+                               const std::vector<destructor_group> &groups, const char *before_code) {
+    const int max = max_token_value(g);
+    std::vector<bool> seen(static_cast<size_t>(max + 1 + g.nvars), false);
+    for (const destructor_group &d : groups) {
+        bool any = false;
+        for (short symbol : d.symbols) {
+            int c = symbol_code(g, symbol, max);
+            if (c < 0 || seen[static_cast<size_t>(c)]) continue;
+            seen[static_cast<size_t>(c)] = true;
+            fprintf(code.code_file, "    case %d:\n", c);
+            ++code.outline;
+            any = true;
+        }
+        if (!any) continue;
+        if (before_code != nullptr) code_line(code, before_code);
+        if (!lflag) source_directive(code, d.lineno);
+        fputs(d.code.c_str(), code.code_file);
+        putc('\n', code.code_file);
+        code.outline += 1 + static_cast<int>(std::count(d.code.begin(), d.code.end(), '\n'));
+        if (!lflag) return_directive(code);
+        code_line(code, "        break;");
+    }
+    code_line(code, "    default:");
+    code_line(code, "        break;");
+    code_line(code, "    }");
+    code_line(code, "}");
+}
+
 // The member functions that run the destructors: yydestruct for one value,
 // yydiscard for the lookahead and everything on the stack.
 void output_destructors(CodeWriter &code, const Grammar &g) {
@@ -160,30 +198,7 @@ void output_destructors(CodeWriter &code, const Grammar &g) {
     if (loc) code_line(code, "    (void)yylocp;");
     code_line(code, "    switch (yysym)");
     code_line(code, "    {");
-    const int max = max_token_value(g);
-    std::vector<bool> seen(static_cast<size_t>(max + 1 + g.nvars), false);
-    for (const destructor_group &d : g.destructor_groups) {
-        bool any = false;
-        for (short symbol : d.symbols) {
-            int c = symbol_code(g, symbol, max);
-            if (c < 0 || seen[static_cast<size_t>(c)]) continue;
-            seen[static_cast<size_t>(c)] = true;
-            fprintf(code.code_file, "    case %d:\n", c);
-            ++code.outline;
-            any = true;
-        }
-        if (!any) continue;
-        if (!lflag) source_directive(code, d.lineno);
-        fputs(d.code.c_str(), code.code_file);
-        putc('\n', code.code_file);
-        code.outline += 1 + static_cast<int>(std::count(d.code.begin(), d.code.end(), '\n'));
-        if (!lflag) return_directive(code);
-        code_line(code, "        break;");
-    }
-    code_line(code, "    default:");
-    code_line(code, "        break;");
-    code_line(code, "    }");
-    code_line(code, "}");
+    write_symbol_cases(code, g, g.destructor_groups, nullptr);
     code_line(code, "void Parser::yydiscard()");
     code_line(code, "{");
     code_line(code, loc ? "    if (yychar > 0) yydestruct(yychar, &yylval, &yylloc);"
@@ -196,8 +211,27 @@ void output_destructors(CodeWriter &code, const Grammar &g) {
     code_line(code, "}");
 }
 
+// The member function the trace calls after a token's name: the %printer
+// code of the token's value, which writes to yyo.
+void output_printers(CodeWriter &code, const Grammar &g) {
+    if (g.printer_groups.empty()) return;
+    const bool loc = g.locations_used;
+    code_line(code, "#if YYDEBUG");
+    code_line(code, loc ? "void Parser::yyprint(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp)"
+                        : "void Parser::yyprint(int yysym, YYSTYPE *yyvaluep)");
+    code_line(code, "{");
+    code_line(code, "    FILE *yyo = stdout;");
+    code_line(code, "    (void)yyo;");
+    code_line(code, "    (void)yyvaluep;");
+    if (loc) code_line(code, "    (void)yylocp;");
+    code_line(code, "    switch (yysym)");
+    code_line(code, "    {");
+    write_symbol_cases(code, g, g.printer_groups, "        putc(' ', yyo);");
+    code_line(code, "#endif");
+}
+
 void output_stype(CodeWriter &code, const Grammar &g) {
-    if (g.unionized || g.ntags != 0) return;
+    if (g.unionized || g.ntags != 0 || !g.value_type.empty()) return;
     code_line(code, "#ifndef YYSTYPE");
     code_line(code, "typedef int YYSTYPE;");
     code_line(code, "#endif");
@@ -354,5 +388,6 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     output_semantic_actions(code);
     write_section(code, g, trailer);
     output_destructors(code, g);
+    output_printers(code, g);
     output_error_functions(code, g);
 }

@@ -11,6 +11,9 @@
 #include "skeleton.h"
 #include "tables.h"
 
+// The top of the code file, written as soon as it is open: the %code top
+// blocks, the skeleton's banner and the #ident lines.
+void output_top(CodeWriter &code, const Grammar &g);
 void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Tables &tables);
 
 // The steps of output that are not tables (table_writer.h) or the header

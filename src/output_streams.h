@@ -6,6 +6,7 @@
 #define TARN_OUTPUT_STREAMS_H
 
 #include <cstdio>
+#include <string>
 
 #include "error.h"
 #include "files.h"
@@ -38,6 +39,18 @@ inline void return_directive(CodeWriter &code) {
 inline void source_directive(CodeWriter &code, int source_line) {
     fprintf(code.code_file, line_format, source_line, input_file_name);
     ++code.outline;
+}
+
+// A %code block in the code file, between directives unless -l.
+inline void code_block_lines(CodeWriter &code, const code_block &b) {
+    if (!lflag) source_directive(code, b.lineno);
+    for (char c : b.text) {
+        putc(c, code.code_file);
+        if (c == '\n') ++code.outline;
+    }
+    putc('\n', code.code_file);
+    ++code.outline;
+    if (!lflag) return_directive(code);
 }
 
 // A write error on a work file would silently lose text: the stream is

@@ -6,8 +6,8 @@
 #include "files.h"
 #include "reader_state.h"
 
-Grammar reader(CodeWriter &code) {
-    GrammarReader r(input_file, code);
+Grammar reader() {
+    GrammarReader r(input_file);
     r.read_declarations();
     r.read_grammar();
     r.keep_trailer();
@@ -20,4 +20,10 @@ Grammar reader(CodeWriter &code) {
     r.pack_destructors();
     r.pack_grammar();
     return std::move(r.g);
+}
+
+Grammar reader(CodeWriter &code) {
+    Grammar g = reader();
+    output_ident_lines(code, g);
+    return g;
 }

@@ -1,13 +1,11 @@
 // The declarations section: %token (with its aliases) and the precedence
-// declarations, %type, %start, %union, %{ %}, %ident, %expect, %define and
-// %error-verbose, and the dispatch to the runtime
-// declarations (reader_runtime.cpp).  The declared symbols go to the symbol
-// table, the text blocks and the union to the work files, %ident lines to
-// the code file; the start symbol, %union, %expect and the %define
-// variables to the Grammar.
+// declarations, %type, %start, %union, %{ %}, %ident and %expect, which the
+// declaration table (reader_table.cpp) calls.  The declared symbols go to
+// the symbol table, the text blocks and the union to the work files (the
+// text once the section's "%%" is read); the start symbol, %union, %expect
+// and the %ident lines to the Grammar.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "reader_state.h"
 #include "error.h"
@@ -21,14 +19,30 @@ bucket *GrammarReader::get_literal() {
     size_t n = scan_literal(&single);
     bucket *bp = symtab.lookup(cache.data());
     if (bp->alias_of != nullptr) return bp->alias_of;
+    if (bp->nterm) nterm_is_token(lineno, bp->name);
     bp->class_ = CLASS_TOKEN;
     if (n == 1 && bp->value == -1) bp->value = static_cast<short>(single);
     return bp;
 }
 
+// YYEOF names the end of the input and YYerror the error token, as in the
+// newer dialect; YYUNDEF is a token of its own, which no lexer returns
+// knowingly.  A token numbered 0, as YYEOF is, is read by the parser as the
+// end of the input: the lexer's 0.
 bucket *GrammarReader::get_name() {
     scan_name();
-    return symtab.lookup(cache.data());
+    const char *name = cache.data();
+    if (strcmp(name, "YYerror") == 0) name = "error";
+    bucket *bp = symtab.lookup(name);
+    if (bp->class_ == CLASS_UNKNOWN && !bp->nterm) {
+        if (strcmp(name, "YYEOF") == 0) {
+            bp->class_ = CLASS_TOKEN;
+            bp->value = 0;
+        } else if (strcmp(name, "YYUNDEF") == 0) {
+            bp->class_ = CLASS_TOKEN;
+        }
+    }
+    return bp;
 }
 
 // %token NAME "alias" (or NAME number "alias"): the literal, at cptr, is
@@ -77,6 +91,7 @@ void GrammarReader::declare_tokens(int assoc) {
         else
             return;
         if (bp == goal) tokenized_start(lineno, bp->name);
+        if (bp->nterm) nterm_is_token(lineno, bp->name);
         bp->class_ = CLASS_TOKEN;
         if (tag != nullptr) {
             if (bp->tag != nullptr && bp->tag != tag) retyped_warning(lineno, bp->name);
@@ -140,22 +155,50 @@ void GrammarReader::copy_ident() {
     int c = nextc();
     if (c == -1) unexpected_EOF(lineno);
     if (c != '"') syntax_error(lineno, line, cptr);
-    if (!rflag) ++code.outline;
-    FILE *f = code.output_file;
-    fputs("#ident \"", f);
+    ++g.nident_lines;
+    std::string &out = g.ident_lines;
+    out += "#ident \"";
     for (;;) {
         c = uc(*++cptr);
         if (c == '\n') {
-            fputs("\"\n", f);
+            out += "\"\n";
             return;
         }
-        putc(c, f);
+        out.push_back(static_cast<char>(c));
         if (c == '"') {
-            putc('\n', f);
+            out.push_back('\n');
             ++cptr;
             return;
         }
     }
+}
+
+// The copied text of the first section waits in declared_text until its
+// "%%": a %no-lines anywhere in the section drops the directives of the text
+// before it too.  Text of the rules section goes straight to the work file.
+text_sink GrammarReader::text_out() {
+    return in_declarations ? text_sink(&declared_text) : text_sink(text_file);
+}
+
+void GrammarReader::text_directive(int at_lineno) {
+    if (!lines()) return;
+    if (in_declarations)
+        declared_directives.emplace_back(declared_text.size(), at_lineno);
+    else
+        fprintf(text_file, line_format, at_lineno, input_file_name);
+}
+
+void GrammarReader::flush_declared_text() {
+    size_t done_to = 0;
+    for (const auto &d : declared_directives) {
+        fwrite(declared_text.data() + done_to, 1, d.first - done_to, text_file);
+        done_to = d.first;
+        if (lines()) fprintf(text_file, line_format, d.second, input_file_name);
+    }
+    fwrite(declared_text.data() + done_to, 1, declared_text.size() - done_to, text_file);
+    in_declarations = false;
+    declared_text = std::string();
+    declared_directives.clear();
 }
 
 // Entered just after "%{".  Also read by the rules section, before its
@@ -163,12 +206,13 @@ void GrammarReader::copy_ident() {
 void GrammarReader::copy_text() {
     saved_pos t;
     open_pos(t, cptr - 2);
+    const text_sink f = text_out();
     bool need_newline = false;
     if (*cptr == '\n') {
         get_line();
         if (line == nullptr) unterminated_text(t.lineno, pos_line(t), pos_cptr(t));
     }
-    if (!lflag) fprintf(text_file, line_format, lineno, input_file_name);
+    text_directive(lineno);
     for (;;) {
         int c = uc(*cptr++);
         if (is_letter(c) || c == '_') {
@@ -176,40 +220,40 @@ void GrammarReader::copy_text() {
             const char *word = cptr - 1;
             while (is_letter(uc(*cptr)) || is_digit(uc(*cptr)) || *cptr == '_') ++cptr;
             if (names_error_macro(word, cptr)) g.error_macro_used = true;
-            fwrite(word, 1, static_cast<size_t>(cptr - word), text_file);
+            for (const char *w = word; w < cptr; ++w) out(f, uc(*w));
             need_newline = true;
             continue;
         }
         switch (c) {
         case '\n':
-            putc('\n', text_file);
+            out(f, '\n');
             need_newline = false;
             get_line();
             if (line == nullptr) unterminated_text(t.lineno, pos_line(t), pos_cptr(t));
             continue;
         case '\'':
         case '"':
-            putc(c, text_file);
-            copy_string(text_file);
+            out(f, c);
+            copy_string(f);
             need_newline = true;
             continue;
         case '/':
-            putc(c, text_file);
+            out(f, c);
             need_newline = true;
             if (*cptr == '/') {
-                copy_line_comment(text_file);
+                copy_line_comment(f);
                 // The comment ended with its newline already written.
                 need_newline = false;
                 get_line();
                 if (line == nullptr) unterminated_text(t.lineno, pos_line(t), pos_cptr(t));
                 continue;
             }
-            if (*cptr == '*') copy_block_comment(text_file);
+            if (*cptr == '*') copy_block_comment(f);
             continue;
         case '%':
         case '\\':
             if (*cptr == '}') {
-                if (need_newline) putc('\n', text_file);
+                if (need_newline) out(f, '\n');
                 ++cptr;
                 close_pos(t);
                 return;
@@ -218,18 +262,28 @@ void GrammarReader::copy_text() {
         default:
             break;
         }
-        putc(c, text_file);
+        out(f, c);
         need_newline = true;
     }
 }
 
 // Entered just after the keyword "%union".
+// A name between the keyword and the brace ("%union value {") is passed
+// over: the union is YYSTYPE whatever it is called.
 void GrammarReader::copy_union() {
     if (g.unionized) over_unionized(lineno, line, cptr - 6);
     saved_pos u;
     open_pos(u, cptr - 6);
     g.unionized = true;
-    if (!lflag) fprintf(text_file, line_format, lineno, input_file_name);
+    text_directive(lineno);
+    {
+        const char *p = cptr;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (begins_name(uc(*p))) {
+            while (is_ident(uc(*p))) ++p;
+            cptr = const_cast<char *>(p);
+        }
+    }
     FILE *f = dflag ? union_file : nullptr;
     outs(f, "typedef union");
     int depth = 0;
@@ -284,85 +338,4 @@ void GrammarReader::declare_expect(int *count, int *count_line) {
     if (big) syntax_error(lineno, line, n_cptr);
     *count = n;
     *count_line = lineno;
-}
-
-// %define VARIABLE VALUE, the value a word, or a word in braces or double
-// quotes.  The variables known: lr.default-reduction, where `most` gives
-// every state whose reductions allow it a default reduction by its most
-// frequent rule and `consistent`, the default, only states that reduce by
-// one rule and shift nothing; parse.error, where `verbose` or `detailed`
-// make syntax errors name the unexpected token and the expected ones and
-// `simple`, the default, gives the bare "syntax error".
-void GrammarReader::declare_define() {
-    int c = nextc();
-    if (c == -1) unexpected_EOF(lineno);
-    if (!begins_name(c)) syntax_error(lineno, line, cptr);
-    kept_pos variable_at = keep_pos(cptr);
-    std::string variable;
-    while (is_ident(uc(*cptr)) || *cptr == '-') variable += *cptr++;
-    const bool parse_error = variable == "parse.error";
-    if (!parse_error && variable != "lr.default-reduction")
-        unknown_define(variable_at.lineno, variable_at.line(), variable_at.cptr());
-    c = nextc();
-    if (c == -1) unexpected_EOF(lineno);
-    const int close = c == '{' ? '}' : c == '"' ? '"' : 0;
-    if (close != 0) {
-        ++cptr;
-        if (close == '}' && nextc() == -1) unexpected_EOF(lineno);
-    }
-    kept_pos value_at = keep_pos(cptr);
-    std::string value;
-    while (is_ident(uc(*cptr)) || *cptr == '-') value += *cptr++;
-    if (close != 0) {
-        if ((close == '}' ? nextc() : uc(*cptr)) != close) syntax_error(lineno, line, cptr);
-        ++cptr;
-    }
-    bool known = true;
-    if (parse_error && (value == "verbose" || value == "detailed"))
-        g.error_verbose = true;
-    else if (parse_error && value == "simple")
-        g.error_verbose = false;
-    else if (!parse_error && value == "most")
-        g.default_reduction_most = true;
-    else if (!parse_error && value == "consistent")
-        g.default_reduction_most = false;
-    else
-        known = false;
-    // parse.error names the value it does not take.
-    if (!known && parse_error)
-        bad_define_value(value_at.lineno, value_at.line(), value_at.cptr(), variable.c_str(),
-                         value.c_str());
-    if (!known) unknown_define(value_at.lineno, value_at.line(), value_at.cptr());
-}
-
-void GrammarReader::read_declarations() {
-    for (;;) {
-        int c = nextc();
-        if (c == -1) unexpected_EOF(lineno);
-        if (c != '%') syntax_error(lineno, line, cptr);
-        switch (keyword()) {
-        case KW_SECTION_END:
-            check_runtime_declarations();
-            return;
-        case KW_TEXT_BEGIN: copy_text(); break;
-        case KW_TOKEN: declare_tokens(ASSOC_NONE); break;
-        case KW_LEFT: declare_tokens(ASSOC_LEFT); break;
-        case KW_RIGHT: declare_tokens(ASSOC_RIGHT); break;
-        case KW_NONASSOC: declare_tokens(ASSOC_NONASSOC); break;
-        case KW_TYPE: declare_types(); break;
-        case KW_START: declare_start(); break;
-        case KW_UNION: copy_union(); break;
-        case KW_IDENT: copy_ident(); break;
-        case KW_LOCATIONS: g.locations_used = true; break;
-        case KW_DESTRUCTOR: declare_destructor(); break;
-        case KW_PARSE_PARAM: declare_param(true, false); break;
-        case KW_LEX_PARAM: declare_param(false, true); break;
-        case KW_PARAM: declare_param(true, true); break;
-        case KW_EXPECT: declare_expect(&g.expect_sr, &g.expect_sr_line); break;
-        case KW_EXPECT_RR: declare_expect(&g.expect_rr, &g.expect_rr_line); break;
-        case KW_DEFINE: declare_define(); break;
-        case KW_ERROR_VERBOSE: g.error_verbose = true; break;
-        default: TARN_ASSERT(!"unknown keyword code");
-        }
-    }
 }

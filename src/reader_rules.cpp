@@ -4,6 +4,7 @@
 // $$, $N, $<tag>N and @N become the parser's stack references.  An action
 // followed by more of its rule becomes the rule of a new empty nonterminal.
 #include <cstdio>
+#include <cstring>
 
 #include "reader_state.h"
 #include "error.h"
@@ -47,7 +48,11 @@ void GrammarReader::commit_item(bucket *bp) {
 }
 
 void GrammarReader::push_rhs(bucket *bp) {
-    if (nrhs >= static_cast<int>(rhs.size())) rhs.resize(grown(static_cast<int>(rhs.size()), 300));
+    if (nrhs >= static_cast<int>(rhs.size())) {
+        rhs.resize(grown(static_cast<int>(rhs.size()), 300));
+        rhs_alias.resize(rhs.size());
+    }
+    rhs_alias[nrhs].clear();
     rhs[nrhs++] = bp;
 }
 
@@ -62,6 +67,7 @@ void GrammarReader::start_rule(bucket *bp, int s_lineno) {
     rule_line[nrules] = s_lineno;
     rprec[nrules] = -1;
     rassoc[nrules] = ASSOC_NONE;
+    empty_marked = false;
 }
 
 void GrammarReader::end_rule() {
@@ -107,18 +113,33 @@ void GrammarReader::insert_empty_rule() {
 
 void GrammarReader::add_symbol() {
     int s_lineno = lineno;
+    // After %empty a symbol is an error unless it begins the next rule,
+    // which only what follows it tells.
+    const kept_pos s_at = empty_marked ? keep_pos(cptr) : kept_pos();
     bucket *bp = (*cptr == '\'' || *cptr == '"') ? get_literal() : get_name();
     int c = nextc();
+    std::string alias;
+    if (c == '[') {
+        // A name for the symbol in this rule's actions.
+        const char *at = cptr++;
+        while (is_ident(uc(*cptr)) || *cptr == '-') alias.push_back(*cptr++);
+        if (*cptr != ']' || alias.empty()) syntax_error(lineno, line, at);
+        ++cptr;
+        c = nextc();
+    }
     if (c == ':') {
+        lhs_alias = alias;
         end_rule();
         start_rule(bp, s_lineno);
         ++cptr;
         return;
     }
+    if (empty_marked) empty_with_symbols(s_at.lineno, s_at.line(), s_at.cptr());
     if (last_was_action) insert_empty_rule();
     last_was_action = false;
     add_items(1);
     push_rhs(bp);
+    rhs_alias[nrhs - 1] = std::move(alias);
 }
 
 // Entered at '%' (or its backslash); returns nonzero at the end of the
@@ -131,14 +152,18 @@ int GrammarReader::mark_symbol() {
     }
     if (c == '=') {
         cptr += 2;
-    } else if (to_lower(uc(cptr[1])) == 'p' && to_lower(uc(cptr[2])) == 'r' &&
-               to_lower(uc(cptr[3])) == 'e' && to_lower(uc(cptr[4])) == 'c' &&
-               !is_ident(uc(cptr[5]))) {
-        cptr += 5;
-    } else {
-        syntax_error(lineno, line, cptr);
+        declare_rule_prec();
+        return 0;
     }
-    c = nextc();
+    if (!is_letter(c)) syntax_error(lineno, line, cptr);
+    keyword();
+    read_rules_word();
+    return 0;
+}
+
+// %prec (or %=) and the symbol whose precedence the rule takes.
+void GrammarReader::declare_rule_prec() {
+    int c = nextc();
     bucket *bp;
     if (begins_name(c))
         bp = get_name();
@@ -149,7 +174,48 @@ int GrammarReader::mark_symbol() {
     if (rprec[nrules] != -1 && rprec[nrules] != bp->prec) prec_redeclared(lineno);
     rprec[nrules] = bp->prec;
     rassoc[nrules] = bp->assoc;
-    return 0;
+}
+
+// note [named references]: in an action, $name and @name (or $[name] and
+// @[name]) stand for the symbol of the rule that the name picks: the left
+// side, or one of the n symbols before the action, named by its own name or
+// by the name in brackets after it ("expr[left]").  Entered at the '$' or
+// '@'; returns the symbol's position (0: the left side) with cptr after the
+// reference.  A bare name that names no symbol of the rule is NOT_A_NAME,
+// with cptr unmoved, and is copied as text as it always was; a bracketed one
+// is an error, and so is a name that picks more than one symbol.
+long GrammarReader::named_reference(long n) {
+    const char sigil = *cptr;
+    const bool bracketed = cptr[1] == '[';
+    const char *p = cptr + (bracketed ? 2 : 1);
+    std::string name;
+    if (bracketed) {
+        while (is_ident(uc(*p)) || *p == '-') name.push_back(*p++);
+        if (*p != ']') dollar_error(lineno, line, cptr);
+        ++p;
+    } else {
+        while (is_letter(uc(*p)) || is_digit(uc(*p)) || *p == '_') name.push_back(*p++);
+    }
+    long found = -1;
+    int matches = 0;
+    if (lhs_alias == name || name == plhs[nrules]->name) {
+        found = 0;
+        ++matches;
+    }
+    for (long i = 1; i <= n; ++i) {
+        if (rhs_alias[i - 1] == name || name == rhs[i - 1]->name) {
+            found = i;
+            ++matches;
+        }
+    }
+    const std::string ref = std::string(1, sigil) + (bracketed ? "[" + name + "]" : name);
+    if (matches > 1) ambiguous_reference(lineno, line, cptr, ref.c_str());
+    if (matches == 0) {
+        if (!bracketed) return NOT_A_NAME;
+        unknown_reference(lineno, line, cptr, ref.c_str());
+    }
+    cptr = const_cast<char *>(p);
+    return found;
 }
 
 void GrammarReader::copy_action() {
@@ -160,7 +226,7 @@ void GrammarReader::copy_action() {
     action_lineno = lineno;
 
     fprintf(action_file, "case %d:\n", nrules - 2);
-    if (!lflag) fprintf(action_file, line_format, lineno, input_file_name);
+    if (lines()) fprintf(action_file, line_format, lineno, input_file_name);
     if (*cptr == '=') ++cptr;
 
     // Tags are in use from the first tag read anywhere, even one read
@@ -194,7 +260,20 @@ void GrammarReader::copy_action() {
                 close_pos(p);
                 continue;
             }
+            long named = 0;
+            const bool by_name = d == '[' || is_letter(d) || d == '_';
+            if (by_name) {
+                named = named_reference(n);
+                if (named == NOT_A_NAME) {
+                    // Not a name of the rule: copied as it stands.
+                    putc('$', action_file);
+                    ++cptr;
+                    continue;
+                }
+                if (named == 0) d = '$';
+            }
             if (d == '$') {
+                if (!by_name) cptr += 2;
                 if (ntags > 0) {
                     const char *tag = plhs[nrules]->tag;
                     if (tag == nullptr) untyped_lhs(lineno);
@@ -202,12 +281,14 @@ void GrammarReader::copy_action() {
                 } else {
                     fputs("yyval", action_file);
                 }
-                cptr += 2;
                 continue;
             }
-            if (is_digit(d)) {
-                ++cptr;
-                long i = get_number();
+            if (is_digit(d) || named > 0) {
+                long i = named;
+                if (named == 0) {
+                    ++cptr;
+                    i = get_number();
+                }
                 if (ntags > 0) {
                     if (i < 1 || i > n) unknown_rhs(lineno, static_cast<int>(i));
                     bucket *bp = rhs[i - 1];
@@ -229,8 +310,23 @@ void GrammarReader::copy_action() {
         }
         if (c == '@') {
             int d = uc(cptr[1]);
+            if (d == '[' || is_letter(d) || d == '_') {
+                const long i = named_reference(n);
+                if (i == NOT_A_NAME) {
+                    putc('@', action_file);
+                    ++cptr;
+                    continue;
+                }
+                g.locations_used = true;
+                if (i == 0)
+                    fputs("yyloc", action_file);
+                else
+                    fprintf(action_file, "yylsp[%ld]", i - n);
+                continue;
+            }
             if (d == '$' || is_digit(d) || (d == '-' && is_digit(uc(cptr[2])))) {
-                if (!g.locations_used) at_without_locations(lineno, line, cptr);
+                // These grammars expect an @-name to ask for locations.
+                g.locations_used = true;
                 if (d == '$') {
                     fputs("yyloc", action_file);
                     cptr += 2;
@@ -305,7 +401,14 @@ void GrammarReader::advance_to_start() {
         switch (keyword()) {
         case KW_SECTION_END: no_grammar(lineno);
         case KW_TEXT_BEGIN: copy_text(); break;
-        case KW_START: declare_start(); break;
+        case KW_WORD:
+            if (strcmp(cache.data(), "start") == 0) {
+                declare_start();
+                break;
+            }
+            read_rules_word();
+            // %prec and %empty belong to a rule.
+            syntax_error(lineno, line, s_cptr);
         default: syntax_error(lineno, line, s_cptr);
         }
     }

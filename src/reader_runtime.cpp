@@ -1,10 +1,11 @@
-// The declarations of the parser runtime: %destructor, %parse-param,
-// %lex-param and %param (%locations is a flag the declarations section sets).
-// The declarations are read here; at the end of the section the %lex-param
-// names are matched with the parse parameters and every @$ in destructor code
-// is checked against %locations; once the rules have been read each
-// destructor finds its symbols, and the packing groups them by packed symbol
-// number.  The Grammar gets parse_params, lex_params and destructor_groups.
+// The declarations of the parser runtime: %destructor, %printer,
+// %parse-param, %lex-param and %param (%locations is a flag the declarations
+// section sets).  The declarations are read here; at the end of the section
+// the %lex-param names are matched with the parse parameters and an @$ in
+// destructor or printer code turns %locations on; once the rules have been
+// read each destructor and printer finds its symbols, and the packing groups
+// them by packed symbol number.  The Grammar gets parse_params, lex_params,
+// destructor_groups and printer_groups.
 #include <cstring>
 #include <unordered_map>
 
@@ -87,18 +88,18 @@ void GrammarReader::read_braced(std::string &text, destructor_decl *d) {
     }
 }
 
-// %destructor { code } followed by symbols, <tag>, <*> and <>.  The names
-// are looked up once the rules have been read, since a symbol may first
-// appear there.
-void GrammarReader::declare_destructor() {
+// %destructor or %printer { code } followed by symbols, <tag>, <*> and <>.
+// The names are looked up once the rules have been read, since a symbol may
+// first appear there.
+void GrammarReader::declare_symbol_code(symbol_code_kind &kind) {
     int c = nextc();
     if (c == -1) unexpected_EOF(lineno);
     if (c != '{') syntax_error(lineno, line, cptr);
     destructor_decl d;
     d.lineno = lineno;
     read_braced(d.text, &d);
-    const int decl = static_cast<int>(destructor_decls.size());
-    destructor_decls.push_back(std::move(d));
+    const int decl = static_cast<int>(kind.decls.size());
+    kind.decls.push_back(std::move(d));
     for (;;) {
         c = nextc();
         destructor_target t;
@@ -130,7 +131,7 @@ void GrammarReader::declare_destructor() {
         } else {
             return;
         }
-        destructor_targets.push_back(std::move(t));
+        kind.targets.push_back(std::move(t));
     }
 }
 
@@ -173,6 +174,14 @@ void GrammarReader::declare_param(bool parse, bool lex) {
     int c = nextc();
     if (c == -1) unexpected_EOF(lineno);
     if (c != '{') syntax_error(lineno, line, cptr);
+    // Each brace group of one declaration is one parameter.
+    do {
+        declare_one_param(parse, lex);
+        c = nextc();
+    } while (c == '{');
+}
+
+void GrammarReader::declare_one_param(bool parse, bool lex) {
     kept_pos where = keep_pos(cptr);
     std::string text;
     read_braced(text, nullptr);
@@ -218,10 +227,11 @@ void GrammarReader::check_runtime_declarations() {
         g.lex_params.push_back(found);
     }
     lex_names.clear();
-    for (destructor_decl &d : destructor_decls) {
+    for (symbol_code_kind *kind : {&destructors, &printers})
+    for (destructor_decl &d : kind->decls) {
         if (d.first_at.copy.empty()) continue;
-        if (!g.locations_used)
-            at_without_locations(d.first_at.lineno, d.first_at.line(), d.first_at.cptr());
+        // An @$ in destructor code asks for locations, as in an action.
+        g.locations_used = true;
         d.first_at = kept_pos();
     }
 }
@@ -235,43 +245,44 @@ void GrammarReader::check_runtime_declarations() {
 
 static bool is_generated(const bucket *bp) { return is_reserved(bp->name); }
 
-void GrammarReader::resolve_destructors() {
+void GrammarReader::resolve_symbol_code(symbol_code_kind &kind) {
+    const char *kw = kind.keyword;
     std::unordered_map<const bucket *, int> by_symbol;
     std::unordered_map<std::string, int> by_tag;
     int tagged = -1, untagged = -1;
-    for (const destructor_target &t : destructor_targets) {
+    for (const destructor_target &t : kind.targets) {
         const kept_pos &w = t.where;
         switch (t.kind) {
         case TARGET_SYMBOL: {
             bucket *bp = symtab.find_symbol(t.name.c_str());
             if (bp == nullptr)
-                undefined_destructor_symbol(w.lineno, w.line(), w.cptr(), t.name.c_str());
+                undefined_destructor_symbol(kw, w.lineno, w.line(), w.cptr(), t.name.c_str());
             if (bp->alias_of != nullptr) bp = bp->alias_of;
-            if (strcmp(bp->name, "error") == 0) error_destructor(w.lineno, w.line(), w.cptr());
+            if (strcmp(bp->name, "error") == 0) error_destructor(kw, w.lineno, w.line(), w.cptr());
             if (!by_symbol.emplace(bp, t.decl).second)
-                destructor_redeclared(w.lineno, w.line(), w.cptr(), bp->name);
+                destructor_redeclared(kw, w.lineno, w.line(), w.cptr(), bp->name);
             break;
         }
         case TARGET_TAG: {
             bool used = false;
             for (bucket *bp = symtab.first_symbol; bp != nullptr && !used; bp = bp->next)
                 used = bp->tag != nullptr && !is_generated(bp) && t.name == bp->tag;
-            if (!used) unused_destructor_tag(w.lineno, w.line(), w.cptr(), t.name.c_str());
+            if (!used) unused_destructor_tag(kw, w.lineno, w.line(), w.cptr(), t.name.c_str());
             if (!by_tag.emplace(t.name, t.decl).second)
-                destructor_redeclared(w.lineno, w.line(), w.cptr(), ("<" + t.name + ">").c_str());
+                destructor_redeclared(kw, w.lineno, w.line(), w.cptr(), ("<" + t.name + ">").c_str());
             break;
         }
         case TARGET_TAGGED:
-            if (tagged >= 0) destructor_redeclared(w.lineno, w.line(), w.cptr(), "<*>");
+            if (tagged >= 0) destructor_redeclared(kw, w.lineno, w.line(), w.cptr(), "<*>");
             tagged = t.decl;
             break;
         default:
-            if (untagged >= 0) destructor_redeclared(w.lineno, w.line(), w.cptr(), "<>");
+            if (untagged >= 0) destructor_redeclared(kw, w.lineno, w.line(), w.cptr(), "<>");
             untagged = t.decl;
             break;
         }
     }
-    destructor_targets.clear();
+    kind.targets.clear();
     if (by_symbol.empty() && by_tag.empty() && tagged < 0 && untagged < 0) return;
 
     for (bucket *bp = symtab.first_symbol; bp != nullptr; bp = bp->next) {
@@ -286,7 +297,7 @@ void GrammarReader::resolve_destructors() {
         } else {
             decl = untagged;
         }
-        if (decl >= 0) destructor_uses.push_back({bp, decl, bp->tag != nullptr ? bp->tag : ""});
+        if (decl >= 0) kind.uses.push_back({bp, decl, bp->tag != nullptr ? bp->tag : ""});
     }
 }
 
@@ -308,20 +319,22 @@ static std::string destructor_code(const destructor_decl &d, const std::string &
     return code;
 }
 
-// Groups the symbols by destructor and value type, in the order of their
+// Groups the symbols by declaration and value type, in the order of their
 // first symbol.  Needs the packed symbol numbers.
-void GrammarReader::pack_destructors() {
+std::vector<destructor_group> GrammarReader::pack_symbol_code(symbol_code_kind &kind) {
+    std::vector<destructor_group> groups;
     std::vector<std::pair<int, std::string>> keys;
-    for (const destructor_use &u : destructor_uses) {
+    for (const destructor_use &u : kind.uses) {
         size_t k = 0;
         while (k < keys.size() && (keys[k].first != u.decl || keys[k].second != u.tag)) ++k;
         if (k == keys.size()) {
             keys.emplace_back(u.decl, u.tag);
-            const destructor_decl &d = destructor_decls[u.decl];
-            g.destructor_groups.push_back({d.lineno, destructor_code(d, u.tag), {}});
+            const destructor_decl &d = kind.decls[u.decl];
+            groups.push_back({d.lineno, destructor_code(d, u.tag), {}});
         }
-        g.destructor_groups[k].symbols.push_back(u.symbol->index);
+        groups[k].symbols.push_back(u.symbol->index);
     }
-    destructor_uses.clear();
-    destructor_decls.clear();
+    kind.uses.clear();
+    kind.decls.clear();
+    return groups;
 }

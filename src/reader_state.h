@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grammar.h"
 #include "scanner.h"
+#include "settings.h"
 #include "skeleton.h"
 #include "symtab.h"
 
@@ -31,7 +33,7 @@ struct destructor_decl {
     int lineno;
     std::string text;
     std::vector<code_ref> refs;
-    kept_pos first_at;  // the first @$, for the check against %locations
+    kept_pos first_at;  // the first @$, which turns %locations on
 };
 
 // One entry of a %destructor's symbol list.
@@ -56,9 +58,36 @@ struct destructor_use {
     std::string tag;
 };
 
+// The declarations of one kind of code that belongs to symbols, %destructor
+// or %printer: their code, their symbol lists until the rules have been
+// read, and then the symbols each one serves.
+struct symbol_code_kind {
+    const char *keyword;
+    std::vector<destructor_decl> decls;
+    std::vector<destructor_target> targets;
+    std::vector<destructor_use> uses;
+};
+
+// One declaration as the declaration table (reader_table.cpp) meets it: the
+// place of its '%' for messages (a position of the scanner, open while the
+// declaration is read), its word as written, and the string argument the
+// table reads for the forms that take one.
+struct decl_arg {
+    const Scanner *scanner = nullptr;
+    saved_pos at;
+    int lineno() const { return at.lineno; }
+    const char *line() const { return scanner->pos_line(at); }
+    const char *cptr() const { return scanner->pos_cptr(at); }
+    std::string word;
+    std::string value;
+    bool given = false;  // whether an optional string was there
+};
+
+struct declaration_entry;
+
 class GrammarReader : public Scanner {
 public:
-    GrammarReader(FILE *grammar, CodeWriter &writer) : Scanner(grammar), code(writer) {}
+    explicit GrammarReader(FILE *grammar) : Scanner(grammar) {}
 
     // The declarations section (reader_decls.cpp), up to its "%%".
     void read_declarations();
@@ -68,16 +97,22 @@ public:
     // The rest of the line of the second "%%", for the code generator
     // (reader_pack.cpp).
     void keep_trailer();
-    // The symbols of every %destructor, once every symbol has been seen
-    // (reader_runtime.cpp).
-    void resolve_destructors();
+    // The symbols of every %destructor and %printer, once every symbol has
+    // been seen (reader_runtime.cpp).
+    void resolve_destructors() {
+        resolve_symbol_code(destructors);
+        resolve_symbol_code(printers);
+    }
     // The packing (reader_pack.cpp): the name pool, the undefined symbols,
     // the symbol numbers and values, the rules; and the destructors by
     // packed symbol number (reader_runtime.cpp).
     void pack_names();
     void check_symbols();
     void pack_symbols();
-    void pack_destructors();
+    void pack_destructors() {
+        g.destructor_groups = pack_symbol_code(destructors);
+        g.printer_groups = pack_symbol_code(printers);
+    }
     void pack_grammar();
 
     // The result.  The declarations fill its declaration fields as they are
@@ -85,6 +120,23 @@ public:
     Grammar g;
 
 private:
+    // reader_table.cpp: the tables of declarations and %define variables,
+    // the declarations they add to tarn's own, and the words of the rules
+    // section.
+    // The table's entry for a declaration word in lower case, or null.
+    static const declaration_entry *find_declaration(const char *name);
+    void read_declaration();
+    void read_string_argument(decl_arg &a, bool optional);
+    void declare_define(const decl_arg &a);
+    void declare_code(const decl_arg &a);
+    void declare_nterm();
+    void declare_initial_action();
+    // After a '%' of the rules section that begins a word; false when the
+    // word ended the rule's marks (never: every word is handled or refused).
+    void read_rules_word();
+    void declare_rule_prec();
+    bool lines() const { return !lflag && !g.options.no_lines; }
+
     // reader_decls.cpp
     bucket *get_literal();
     bucket *get_name();
@@ -94,14 +146,20 @@ private:
     void declare_start();
     void copy_ident();
     void copy_text();
+    text_sink text_out();
+    void text_directive(int at_lineno);
+    void flush_declared_text();
     void copy_union();
     void declare_expect(int *count, int *count_line);
-    void declare_define();
 
     // reader_runtime.cpp
     void read_braced(std::string &text, destructor_decl *d);
-    void declare_destructor();
+    // %destructor and %printer: code, then symbols, tags, <*> and <>.
+    void declare_symbol_code(symbol_code_kind &kind);
+    void resolve_symbol_code(symbol_code_kind &kind);
+    std::vector<destructor_group> pack_symbol_code(symbol_code_kind &kind);
     void declare_param(bool parse, bool lex);
+    void declare_one_param(bool parse, bool lex);
     void check_runtime_declarations();
 
     // reader_rules.cpp
@@ -117,18 +175,26 @@ private:
     void add_symbol();
     int mark_symbol();
     void copy_action();
+    enum { NOT_A_NAME = -1 };
+    long named_reference(long n);
     void advance_to_start();
 
-    CodeWriter &code;
     SymbolTable symtab;
 
     bucket *goal = nullptr;
     int prec = 0;
 
-    std::vector<destructor_decl> destructor_decls;
-    std::vector<destructor_target> destructor_targets;
+    // The first section's copied text and its line directives (offset in
+    // the text, grammar line), until its "%%" (reader_decls.cpp).
+    bool in_declarations = true;
+    std::string declared_text;
+    std::vector<std::pair<size_t, int>> declared_directives;
+    // The rule being read was marked %empty.
+    bool empty_marked = false;
+
+    symbol_code_kind destructors{"%destructor", {}, {}, {}};
+    symbol_code_kind printers{"%printer", {}, {}, {}};
     std::vector<lex_name> lex_names;
-    std::vector<destructor_use> destructor_uses;
 
     // The unpacked rules.  pitem holds the right sides of the closed rules,
     // each ended by a null entry; the right side of the rule being read waits
@@ -141,6 +207,10 @@ private:
     int npitem = 0;
     std::vector<bucket *> rhs;
     int nrhs = 0;
+    // The names given in brackets to the symbols of rhs and to the rule's
+    // left side, for named references; empty: none.
+    std::vector<std::string> rhs_alias;
+    std::string lhs_alias;
     std::vector<bucket *> plhs;
     std::vector<short> rprec;
     std::vector<char> rassoc;

@@ -153,69 +153,32 @@ int Scanner::keyword() {
     char *t_cptr = cptr;
     int c = uc(*++cptr);
     if (is_letter(c)) {
+        word_at = t_cptr;
         cinc = 0;
+        word.clear();
         for (;;) {
             if (is_letter(c))
                 cachec(to_lower(c));
-            else if (is_ident(c))
+            else if (is_ident(c) || (c == '-' && is_letter(uc(cptr[1]))))
                 cachec(c);
             else
                 break;
+            word.push_back(static_cast<char>(c));
             c = uc(*++cptr);
         }
         cachec('\0');
-        const char *word = cache.data();
-        // "parse-param", "lex-param", "expect-rr" and "error-verbose" are the
-        // only words with a hyphen, which is no identifier character: it is
-        // taken only there.
-        if ((strcmp(word, "parse") == 0 || strcmp(word, "lex") == 0) && cptr[0] == '-') {
-            const char *p = cptr + 1;
-            static const char param[] = "param";
-            size_t k = 0;
-            while (k < 5 && to_lower(uc(p[k])) == param[k]) ++k;
-            if (k == 5 && !is_ident(uc(p[5]))) {
-                cptr += 6;
-                return word[0] == 'p' ? KW_PARSE_PARAM : KW_LEX_PARAM;
-            }
-        }
-        static const struct {
-            const char *word;
-            int code;
-        } words[] = {
-            {"token", KW_TOKEN}, {"term", KW_TOKEN},   {"left", KW_LEFT},
-            {"right", KW_RIGHT}, {"nonassoc", KW_NONASSOC}, {"binary", KW_NONASSOC},
-            {"type", KW_TYPE},   {"start", KW_START},  {"union", KW_UNION},
-            {"ident", KW_IDENT}, {"locations", KW_LOCATIONS}, {"destructor", KW_DESTRUCTOR},
-            {"param", KW_PARAM}, {"expect", KW_EXPECT}, {"define", KW_DEFINE},
-        };
-        if (strcmp(word, "error") == 0 && c == '-') {
-            static const char verbose[] = "verbose";
-            size_t k = 0;
-            while (k < 7 && to_lower(uc(cptr[1 + k])) == verbose[k]) ++k;
-            if (k == 7 && !is_ident(uc(cptr[8]))) {
-                cptr += 8;
-                return KW_ERROR_VERBOSE;
-            }
-        }
-        if (strcmp(word, "expect") == 0 && c == '-' && to_lower(uc(cptr[1])) == 'r' &&
-            to_lower(uc(cptr[2])) == 'r' && !is_ident(uc(cptr[3]))) {
-            cptr += 3;
-            return KW_EXPECT_RR;
-        }
-        for (const auto &w : words)
-            if (strcmp(word, w.word) == 0) return w.code;
-    } else {
-        ++cptr;
-        switch (c) {
-        case '%':
-        case '\\': return KW_SECTION_END;
-        case '{': return KW_TEXT_BEGIN;
-        case '<': return KW_LEFT;
-        case '>': return KW_RIGHT;
-        case '0': return KW_TOKEN;
-        case '2': return KW_NONASSOC;
-        default: break;
-        }
+        return KW_WORD;
+    }
+    ++cptr;
+    switch (c) {
+    case '%':
+    case '\\': return KW_SECTION_END;
+    case '{': return KW_TEXT_BEGIN;
+    case '<': return KW_LEFT;
+    case '>': return KW_RIGHT;
+    case '0': return KW_TOKEN;
+    case '2': return KW_NONASSOC;
+    default: break;
     }
     syntax_error(lineno, line, t_cptr);
 }
@@ -312,7 +275,8 @@ size_t Scanner::scan_literal(int *single) {
     cachec(q);
     cachec('\0');
     *single = value.size() == 1 ? uc(value[0]) : -1;
-    return value.size();
+    literal_value = std::move(value);
+    return literal_value.size();
 }
 
 bool is_reserved(const char *name) {

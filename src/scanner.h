@@ -13,26 +13,17 @@
 #include <unordered_set>
 #include <vector>
 
+// What keyword() found after a '%'.  Every declaration spelt as a word is
+// KW_WORD, looked up in the declaration table (reader_table.cpp).
 enum {
-    KW_TOKEN = 0,
-    KW_LEFT = 1,
-    KW_RIGHT = 2,
-    KW_NONASSOC = 3,
+    KW_WORD = 0,
     KW_SECTION_END = 4,
     KW_TEXT_BEGIN = 5,
-    KW_TYPE = 6,
-    KW_START = 7,
-    KW_UNION = 8,
-    KW_IDENT = 9,
-    KW_LOCATIONS = 10,
-    KW_DESTRUCTOR = 11,
-    KW_PARSE_PARAM = 12,
-    KW_LEX_PARAM = 13,
-    KW_PARAM = 14,
-    KW_EXPECT = 15,
-    KW_EXPECT_RR = 16,
-    KW_DEFINE = 17,
-    KW_ERROR_VERBOSE = 18,
+    // The old one-character forms: %< %> %0 %2.
+    KW_LEFT = 1,
+    KW_RIGHT = 2,
+    KW_TOKEN = 3,
+    KW_NONASSOC = 6,
 };
 
 // Rule, item and precedence numbers are stored in 16-bit fields.
@@ -126,12 +117,19 @@ public:
     // with cptr at it; -1 at the end of the input.  A backslash reads as '%'.
     int nextc();
     void cachec(int c);
-    // Entered at the '%' (or backslash): the keyword's code, with cptr after it.
+    // Entered at the '%' (or backslash): the keyword's code, with cptr after
+    // it.  For KW_WORD the word is in `word` as written and in cache in lower
+    // case; a hyphen followed by a letter belongs to the word, so that
+    // "%parse-param" and "%no-lines" are one word each.  word_at is the '%'.
     int keyword();
+    std::string word;
+    char *word_at = nullptr;
     // Reads a literal and leaves its symbol name in cache; returns the
     // value's length, with its only character in *single when that length
     // is 1.
     size_t scan_literal(int *single);
+    // The characters of the last literal read, escapes translated.
+    std::string literal_value;
     // Reads a name into cache; a reserved name is an error.
     void scan_name();
     // Digits wrap modulo 2^32 like the 32-bit value they fill; *big tells

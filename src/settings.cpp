@@ -6,3 +6,6 @@ const char *file_prefix = "y";
 const char *symbol_prefix = nullptr;
 const char *input_file_name = "";
 char dflag, lflag, rflag, tflag, vflag;
+char bflag;
+const char *output_name = nullptr;
+const char *header_name = nullptr;

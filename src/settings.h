@@ -12,5 +12,11 @@ extern const char *file_prefix;
 extern const char *symbol_prefix;
 extern const char *input_file_name;
 extern char dflag, lflag, rflag, tflag, vflag;
+// Whether -b was given: the grammar's own file names then do not count.
+extern char bflag;
+// The table file's and the header's names that the grammar declares
+// (%output, %defines "FILE"); null: made from file_prefix.
+extern const char *output_name;
+extern const char *header_name;
 
 #endif

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "common.h"
+#include "output_streams.h"
 
 const char *const banner[] = {
     R"~(#include <stdlib.h>)~",
@@ -126,6 +127,7 @@ const char *const body[] = {
     // action sees the value stack's top and the lookahead in the members.
     R"~(int Parser::yyparse())~",
     R"~({)~",
+    R"~(@I)~",
     R"~(    int yyst = yystate;)~",
     R"~(    short *yysp = yyssp;)~",
     R"~(    YYSTYPE *yyvp = yyvsp;)~",
@@ -146,8 +148,12 @@ const char *const body[] = {
     R"~(            yys = 0;)~",
     R"~(            if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
     R"~(            if (!yys) yys = "illegal-symbol";)~",
-    R"~(            printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(                    YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@r             printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@r                     YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@R             printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@Rl             if (yytok > 0) yyprint(yytok, &yylval);)~",
+    R"~(@RL             if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
+    R"~(@R             printf(")\n");)~",
     R"~(        })~",
     R"~(#endif)~",
     R"~(    })~",
@@ -255,8 +261,12 @@ const char *const body[] = {
     R"~(@Y                 yys = 0;)~",
     R"~(@Y                 if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
     R"~(@Y                 if (!yys) yys = "illegal-symbol";)~",
-    R"~(@Y                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(@Y                         YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@Yr                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@Yr                         YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@YR                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@YRl                 if (yytok > 0) yyprint(yytok, &yylval);)~",
+    R"~(@YRL                 if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
+    R"~(@YR                 printf(")\n");)~",
     R"~(@Y             })~",
     R"~(@Y #endif)~",
     R"~(@Y         })~",
@@ -326,8 +336,12 @@ const char *const trailer[] = {
     R"~(                yys = 0;)~",
     R"~(                if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
     R"~(                if (!yys) yys = "illegal-symbol";)~",
-    R"~(                printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(                        YYPREFIX, YYFINAL, yytok, yys);)~",
+    R"~(@r                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@r                         YYPREFIX, YYFINAL, yytok, yys);)~",
+    R"~(@R                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, YYFINAL, yytok, yys);)~",
+    R"~(@Rl                 if (yytok > 0) yyprint(yytok, &yylval);)~",
+    R"~(@RL                 if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
+    R"~(@R                 printf(")\n");)~",
     R"~(            })~",
     R"~(#endif)~",
     R"~(        })~",
@@ -405,15 +419,19 @@ const char *const location_defaults[] = {
     nullptr,
 };
 
-// note [conditional lines]: a line that begins with '@' belongs to the
+// note [conditional lines]: the line "@I" is the place of %initial-action's
+// code, which is written there with its directives.  Any other line that
+// begins with '@' belongs to the
 // runtime a grammar opts into.  The letters up to the first blank say when
 // it is written, all of them must hold: L with %locations, D with at least
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
 // when an action or a %{ %} block names YYERROR, M with %define
-// lr.default-reduction most, V with %define parse.error verbose; the
-// lower-case letter means the opposite.  A plain grammar thus gets exactly
-// the unmarked lines and the lower-case ones.  In a marked line $(LEX),
+// lr.default-reduction most, R with a %printer, V with %define parse.error
+// verbose; the lower-case letter means the opposite; X also holds for a pure
+// parser (%define api.pure), whose yylex takes the lookahead's value and
+// location by pointer before the lex parameters.  A plain grammar thus gets
+// exactly the unmarked lines and the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
 // its member initialisers.
@@ -427,10 +445,12 @@ static bool holds(const Grammar &g, char letter) {
     case 'd': return g.destructor_groups.empty();
     case 'P': return params;
     case 'p': return !params;
-    case 'X': return !g.lex_params.empty();
-    case 'x': return g.lex_params.empty();
+    case 'X': return !g.lex_params.empty() || g.pure;
+    case 'x': return g.lex_params.empty() && !g.pure;
     case 'E': return locations || params;
     case 'e': return !locations && !params;
+    case 'R': return !g.printer_groups.empty();
+    case 'r': return g.printer_groups.empty();
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
     case 'M': return g.default_reduction_most;
@@ -451,10 +471,11 @@ static std::string placeholder(const Grammar &g, const std::string &name) {
     const std::vector<parse_param> &params = g.parse_params;
     std::string text;
     if (name == "LEX") {
+        if (g.pure) text = g.locations_used ? "&yylval, &yylloc" : "&yylval";
         for (size_t i = 0; i < g.lex_params.size(); ++i)
-            text += (i > 0 ? ", " : "") + params[g.lex_params[i]].name();
+            text += (!text.empty() ? ", " : "") + params[g.lex_params[i]].name();
     } else if (name == "ERR") {
-        if (g.locations_used) text = "yylloc, ";
+        if (g.locations_used) text = g.pure ? "&yylloc, " : "yylloc, ";
         for (const parse_param &p : params) text += p.name() + ", ";
     } else if (name == "PARAMS") {
         for (size_t i = 0; i < params.size(); ++i)
@@ -488,6 +509,11 @@ static void write_marked_line(CodeWriter &out, const Grammar &g, const char *tex
 }
 
 void write_section_line(CodeWriter &out, const Grammar &g, const char *text) {
+    // The place of %initial-action's code.
+    if (strcmp(text, "@I") == 0) {
+        if (g.initial_action.lineno != 0) code_block_lines(out, g.initial_action);
+        return;
+    }
     if (text[0] == '@') {
         write_marked_line(out, g, text);
         return;
@@ -506,4 +532,9 @@ void write_section(CodeWriter &out, const Grammar &g, const char *const section[
 void write_section(CodeWriter &out, const char *const section[]) {
     const Grammar plain;
     write_section(out, plain, section);
+}
+
+void output_ident_lines(CodeWriter &out, const Grammar &g) {
+    fwrite(g.ident_lines.data(), 1, g.ident_lines.size(), out.output_file);
+    if (out.output_file == out.code_file) out.outline += g.nident_lines;
 }

@@ -1,7 +1,7 @@
 // The fixed text of the generated parser, in sections that output writes in
 // one fixed order, and the code writer that counts the lines of the code file.
-// The driver makes the writer after opening the files and writes the banner;
-// the reader writes %ident lines through it, output everything else.
+// The driver makes the writer after opening the files and writes the banner
+// and the %ident lines; output writes everything else.
 #ifndef TARN_SKELETON_H
 #define TARN_SKELETON_H
 
@@ -34,6 +34,9 @@ extern const char *const location_defaults[];
 void write_section(CodeWriter &out, const Grammar &g, const char *const section[]);
 // A section without conditional lines, written before any grammar is read.
 void write_section(CodeWriter &out, const char *const section[]);
+// The grammar's #ident lines, which follow the banner at the top of the table
+// file; counted when that is the code file.
+void output_ident_lines(CodeWriter &out, const Grammar &g);
 // One line of a section, counted like the lines write_section writes.
 void write_section_line(CodeWriter &out, const Grammar &g, const char *text);
 

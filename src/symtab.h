@@ -29,6 +29,8 @@ struct bucket {
     short prec = 0;
     char class_ = CLASS_UNKNOWN;
     char assoc = ASSOC_NONE;
+    // Declared by %nterm: never a token.
+    bool nterm = false;
     std::unique_ptr<char[]> own_name;
     // A string literal declared as another spelling of a named token
     // (%token NAME "alias") is a record of the chains only, never packed:

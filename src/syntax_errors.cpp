@@ -180,31 +180,28 @@ const char *const functions[] = {
 
 }  // namespace
 
-void write_error_members(FILE *header, const Grammar &g) {
-    if (!g.error_verbose) return;
-    fputs("    short yyerrlog[YYSTACKSIZE + 1];\n"
-          "    short *yyerrlogp;\n"
-          "    short yyerrsave[YYSTACKSIZE];\n"
-          "    int yyerrsavetop;\n",
-          header);
-    fprintf(header, "    short yyexpset[%d];\n", g.ntokens);
-    fputs("    int yyexpn;\n", header);
-    fprintf(header, "    char yymsg[%d];\n", message_size(g));
-    fputs("    int yyunreduce(int yytop, const short *yylogend);\n"
-          "    short *yyerrkeep(short *yytopp, short *yylogend);\n"
-          "    int yyshifts(int yytoken, int yytop, short *yyx);\n"
-          "    void yyexpect();\n"
-          "    void yymsgadd(int &yyat, const char *yytext);\n"
-          "    const char *yysyntaxerror();\n",
-          header);
+std::string error_members(const Grammar &g) {
+    if (!g.error_verbose) return std::string();
+    return "    short yyerrlog[YYSTACKSIZE + 1];\n"
+           "    short *yyerrlogp;\n"
+           "    short yyerrsave[YYSTACKSIZE];\n"
+           "    int yyerrsavetop;\n"
+           "    short yyexpset[" + std::to_string(g.ntokens) + "];\n"
+           "    int yyexpn;\n"
+           "    char yymsg[" + std::to_string(message_size(g)) + "];\n"
+           "    int yyunreduce(int yytop, const short *yylogend);\n"
+           "    short *yyerrkeep(short *yytopp, short *yylogend);\n"
+           "    int yyshifts(int yytoken, int yytop, short *yyx);\n"
+           "    void yyexpect();\n"
+           "    void yymsgadd(int &yyat, const char *yytext);\n"
+           "    const char *yysyntaxerror();\n";
 }
 
-void write_error_api(FILE *header, const Grammar &g) {
-    if (!g.error_verbose) return;
-    fputs("    int yyexpected(int *yytokens, int yymax);\n"
-          "    static const char *yytokenName(int yytoken);\n"
-          "    int yylookahead() const { return yychar; }\n",
-          header);
+std::string error_api(const Grammar &g) {
+    if (!g.error_verbose) return std::string();
+    return "    int yyexpected(int *yytokens, int yymax);\n"
+           "    static const char *yytokenName(int yytoken);\n"
+           "    int yylookahead() const { return yychar; }\n";
 }
 
 void output_error_functions(CodeWriter &code, const Grammar &g) {

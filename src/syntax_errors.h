@@ -8,14 +8,15 @@
 #define TARN_SYNTAX_ERRORS_H
 
 #include <cstdio>
+#include <string>
 
 #include "grammar.h"
 #include "skeleton.h"
 
-// The private members, written into the class declaration.
-void write_error_members(FILE *header, const Grammar &g);
-// The public members.
-void write_error_api(FILE *header, const Grammar &g);
+// The private members' lines for the class declaration, or nothing.
+std::string error_members(const Grammar &g);
+// The public members' lines, or nothing.
+std::string error_api(const Grammar &g);
 // The member functions, written to the code file after the skeleton.
 void output_error_functions(CodeWriter &code, const Grammar &g);
 

@@ -348,7 +348,7 @@ TEST(StandardInput, LineDirectivesAndDiagnosticsNameTheFileEmpty) {
 
     options.stdin_text = "%token A\n\n%bogus\n%%\ns : A ;\n";
     RunResult e = run_tarn_in(bad.path(), {"-"}, options);
-    EXPECT_EQ(e.err, "tarn: e - line 3 of \"\", syntax error\n%bogus\n^\n");
+    EXPECT_EQ(e.err, "tarn: e - line 3 of \"\", unknown declaration %bogus\n%bogus\n^\n");
     EXPECT_EQ(e.status, 1);
     EXPECT_TRUE(e.work_files_left.empty()) << joined(e.work_files_left);
 }
@@ -372,8 +372,10 @@ TEST_P(ExitStatus, ByKindOfMessage) {
     EXPECT_EQ(r.err, GetParam().err);
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_TRUE(r.work_files_left.empty()) << joined(r.work_files_left);
-    // Output files are created before the grammar is read, and they stay.
-    EXPECT_TRUE(r.has("y.tab.c"));
+    // Output files are opened once the grammar has been read, since its
+    // declarations may name them: a grammar error leaves none behind.
+    EXPECT_EQ(r.has("y.tab.c"), GetParam().status == 0);
+    EXPECT_EQ(r.has("y.tab.h"), GetParam().status == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"conflicts_only", "%%\ne : e '+' e | 'x' ;\n",
                    "tarn: 1 shift/reduce conflict.\n", 0},
         StatusCase{"first_error_ends_the_run", "%token A\n%bogus\n%other\n%%\ns : A ;\n",
-                   "tarn: e - line 2 of \"gram.y\", syntax error\n%bogus\n^\n", 1}),
+                   "tarn: e - line 2 of \"gram.y\", unknown declaration %bogus\n%bogus\n^\n", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- failing opens

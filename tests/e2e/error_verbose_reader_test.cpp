@@ -19,11 +19,11 @@ struct Rejected {
 
 const std::vector<Rejected> rejected = {
     {"%define parse.error loud\n%%\ns : ;\n",
-     "line 1 of \"gram.y\", %define parse.error does not take the value \"loud\"\n"
-     "%define parse.error loud\n                    ^\n"},
+     "line 1 of \"gram.y\", %define parse.error loud is not supported\n"
+     "%define parse.error loud\n^\n"},
     {"%define parse.errors verbose\n%%\ns : ;\n",
-     "line 1 of \"gram.y\", unknown %define variable or value\n"
-     "%define parse.errors verbose\n        ^\n"},
+     "line 1 of \"gram.y\", %define parse.errors is not supported\n"
+     "%define parse.errors verbose\n^\n"},
     {"%token A \"ab\"\n%token B \"ab\"\n%%\ns : A B ;\n",
      "line 2 of \"gram.y\", \"ab\" is already the alias of A\n%token B \"ab\"\n         ^\n"},
     {"%token A \"ab\"\n%token A \"cd\"\n%%\ns : A ;\n",

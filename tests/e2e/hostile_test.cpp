@@ -327,8 +327,37 @@ b : '(' ;
 int trailing;
 )";
 
+// The newer dialect of the format: the declarations of other generators'
+// grammar files, named references and %empty.
+const std::string full_grammar_4 = R"(%require "3.2"
+%define api.pure full
+%define lr.type lalr
+%define api.value.type {long}
+%name-prefix "calc"
+%code requires { #include <string> }
+%code { static int yylex(long *, YYLTYPE *, int *n, int *m); }
+%param {int *n} {int *m}
+%initial-action { @$.first_line = 1; $$ = 0; }
+%printer { (void)$$; } NUM <*>
+%destructor { (void)@$; } NUM
+%token NUM END 0
+%left '+'
+%precedence NEG
+%nterm e
+%expect 4
+%%
+s : e[top] END { *m = $top; } | %empty ;
+e : e[l] '+' e[r] { $$ = $l + $r; @$ = @l; }
+  | '-' e %prec NEG { $$ = -$2; }
+  | e '?' e { $$ = $1; }
+  | NUM { $e = $NUM; }
+  ;
+%%
+int trailing;
+)";
+
 const std::vector<const std::string *> full_grammars = {&full_grammar_1, &full_grammar_2,
-                                                        &full_grammar_3};
+                                                        &full_grammar_3, &full_grammar_4};
 
 // A run that counted other conflicts than the grammar accepts.
 bool conflicts_unexpected(const RunResult &r) {
@@ -397,7 +426,8 @@ INSTANTIATE_TEST_SUITE_P(
     Grammars, Truncated,
     ::testing::Values(SweepCase{"first", &full_grammar_1, {"-v", "gram.y"}},
                       SweepCase{"second", &full_grammar_2, {"-v", "-r", "gram.y"}},
-                      SweepCase{"third", &full_grammar_3, {"-v", "gram.y"}}),
+                      SweepCase{"third", &full_grammar_3, {"-v", "gram.y"}},
+                      SweepCase{"fourth", &full_grammar_4, {"-v", "gram.y"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- NUL and high bytes
@@ -433,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertCase{"byte_255_first", &full_grammar_1, '\xff'},
                       InsertCase{"nul_second", &full_grammar_2, '\0'},
                       InsertCase{"byte_128_second", &full_grammar_2, '\x80'},
-                      InsertCase{"nul_third", &full_grammar_3, '\0'}),
+                      InsertCase{"nul_third", &full_grammar_3, '\0'},
+                      InsertCase{"nul_fourth", &full_grammar_4, '\0'}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ByteCase {
@@ -473,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"nul_first_byte", "\0%token A\n"s + tail_rules, 1,
                  at1 + "syntax error\n?%token A\n^\n"},
         ByteCase{"nul_inside_a_keyword", "%to\0ken A\n"s + tail_rules, 1,
-                 at1 + "syntax error\n%to?ken A\n^\n"},
+                 at1 + "unknown declaration %to\n%to?ken A\n^\n"},
         ByteCase{"nul_inside_a_tag", "%token <a\0b> A\n"s + tail_rules, 1,
                  at1 + "illegal tag\n%token <a?b> A\n       ^\n"},
         ByteCase{"byte_200_after_start", "%start \xc8\n%token A\n"s + tail_rules, 1,

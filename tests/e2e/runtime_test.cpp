@@ -351,7 +351,9 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
         variants.insert(variants.end(), {{"owned.y", {}},
                                          {"owned.y", {"-r", "-t"}},
                                          {"sum.y", {}},
-                                         {"sum.y", {"-r", "-t"}}});
+                                         {"sum.y", {"-r", "-t"}},
+                                         {"dialect_calc.y", {}},
+                                         {"dialect_calc.y", {"-r", "-t"}}});
     // Every variant in a directory of its own; all compilations at once,
     // each with its own log.
     TempDir dir;

@@ -501,14 +501,21 @@ TEST(ReaderScan, ErrorMacroNamedInCode) {
               "int a1_b, YYERROR;\n");
 }
 
+// A word after '%' is a declaration, known or not; anything else that
+// cannot begin one, or a declaration without what it takes, is a syntax
+// error.
 TEST(ReaderScanErrors, KeywordSyntaxErrors) {
-    for (const char *decl : {"%tokens X\n", "%! X\n", "% token X\n", "%prec X\n", "X\n",
-                             "%type X\n", "%start 'a'\n", "%ident x\n"}) {
-        SCOPED_TRACE(decl);
-        ReadResult r = read(decl);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(contains(r.err, "syntax error")) << r.err;
-    }
+    const std::vector<FailureCase> cases = {
+        {"%tokens X\n", "unknown declaration %tokens"},
+        {"%prec X\n", "unknown declaration %prec"},
+        {"%! X\n", "syntax error"},
+        {"% token X\n", "syntax error"},
+        {"X\n", "syntax error"},
+        {"%type X\n", "syntax error"},
+        {"%start 'a'\n", "syntax error"},
+        {"%ident x\n", "syntax error"},
+    };
+    expect_failures(cases);
 }
 
 TEST(ReaderScan, SeparatorsAndComments) {
@@ -952,7 +959,7 @@ TEST(ReaderRulesErrors, RuleErrors) {
     expect_failures({
         {"%%\n%%\n", "no grammar has been specified"},
         {"%%\n", "syntax error"},
-        {"%%\n%token x\n", "syntax error"},
+        {"%%\n%token x\n", "%token belongs in the declarations section"},
         {"%%\n'a' : ;\n", "syntax error"},
         {"%%\ns\n", "unexpected end-of-file"},
         {"%%\ns b\n", "syntax error"},
@@ -960,8 +967,8 @@ TEST(ReaderRulesErrors, RuleErrors) {
         {"%token x\n%%\ns : ;\nx : ;\n", "line 4 of \"g.y\", a token appears on the lhs"},
         {"%%\ns : 'a'\n : ;\n", "line 2 of \"g.y\", a token appears on the lhs"},
         {"%%\ns : a ? ;\n", "syntax error"},
-        {"%%\ns : a %precX ;\n", "syntax error"},
-        {"%%\ns : a %x ;\n", "syntax error"},
+        {"%%\ns : a %precX ;\n", "unknown declaration %precX"},
+        {"%%\ns : a %x ;\n", "unknown declaration %x"},
         {"%%\ns : a %prec ;\n", "syntax error"},
         {"%start x\n%%\ns : ;\n", "the start symbol x is undefined"},
         {"%start x\n%token x\n", "the start symbol x cannot be declared to be a token"},
@@ -1123,10 +1130,14 @@ TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
     // not cost quadratic time either.
     std::string text;
     for (int i = 0; i < 60000; ++i) text += " %type /**/ <t> 'x'";
+    text += "\n";
+    for (int i = 0; i < 60000; ++i) text += " %require \"3\" %define parse.assert";
     text += "\n%token \"" + std::string(1 << 20, 'y') + "\"\n";
     for (int i = 0; i < 20000; ++i)
         text += "%token <t" + std::to_string(i) + "> a" + std::to_string(i) + "\n";
-    text += "%type <t> s\n%%\ns : 'x' {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
+    text += "%type <t> s\n%%\ns : 'x'";
+    for (int i = 0; i < 60000; ++i) text += " %prec 'x'";
+    text += " {" + std::string(1 << 20, ' ') + "$$ = $1; } ;\n";
     auto start = std::chrono::steady_clock::now();
     ReadResult r = read(text);
     double seconds =
@@ -1135,9 +1146,125 @@ TEST(ReaderLimits, LongLineOfManyConstructsReadsInLinearTime) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(g.ntokens, 3 + 1 + 20000);
     EXPECT_EQ(strlen(g.symbol_name[3]), (1u << 20) + 2);
-    EXPECT_EQ(r.action.size(), strlen("case 1:\n#line 20005 \"g.y\"\n{") + (1 << 20) +
+    EXPECT_EQ(r.action.size(), strlen("case 1:\n#line 20006 \"g.y\"\n{") + (1 << 20) +
                                    strlen("yyval.t = yyvsp[0].t; }\nbreak;\n"));
     EXPECT_LT(seconds, 5.0);
+}
+
+// ---------------------------------------------------------------- the newer dialect
+
+TEST(ReaderDialect, NamesOfTheEndAndTheErrorToken) {
+    ReadResult r = read("%%\ns : 'a' YYEOF | YYerror 'b' | YYUNDEF ;\n");
+    const Grammar &g = r.g;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(names(g, 2, g.ntokens), (std::vector<std::string>{"'a'", "YYEOF", "'b'", "YYUNDEF"}));
+    EXPECT_EQ(g.symbol_value[symbol(g, "YYEOF")], 0);
+    EXPECT_EQ(g.symbol_value[symbol(g, "YYUNDEF")], 257);
+    // YYerror is the error token itself.
+    EXPECT_EQ(ints(g.ritem.data() + 4, 8), (std::vector<int>{2, 3, -3, 1, 4, -4, 5, -5}));
+}
+
+TEST(ReaderDialect, PrecedenceNtermAndParameterGroups) {
+    ReadResult r = read(
+        "%precedence <t> A B\n%left C\n%nterm <t> e f\n%nterm g\n"
+        "%parse-param {int a} {char *b}\n%lex-param {int a}\n"
+        "%%\ne : f g A B C ;\nf : A ;\ng : ;\n");
+    const Grammar &g = r.g;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ints(g.symbol_prec.data() + 2, 3), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(ints(g.symbol_assoc.data() + 2, 3),
+              (std::vector<int>{ASSOC_PRECEDENCE, ASSOC_PRECEDENCE, ASSOC_LEFT}));
+    ASSERT_EQ(g.parse_params.size(), 2u);
+    EXPECT_EQ(g.parse_params[0].decl, "int a");
+    EXPECT_EQ(g.parse_params[1].name(), "b");
+    EXPECT_EQ(g.lex_params, std::vector<int>{0});
+}
+
+// Named references become the stack references their positions give.
+TEST(ReaderDialect, NamedReferences) {
+    struct Case {
+        const char *grammar;
+        const char *action;
+    } cases[] = {
+        {"%%\ne : e[l] '+' e[r] { $$ = $l + $r; } | 'x' ;\n", "{ yyval = yyvsp[-2] + yyvsp[0]; }"},
+        {"%token a b\n%%\ns : a b[two] { $a $[two] $b @a @[two] @s } ;\n",
+         "{ yyvsp[-1] yyvsp[0] yyvsp[0] yylsp[-1] yylsp[0] yyloc }"},
+        // A name that is no symbol of the rule stays as written.
+        {"%token a\n%%\ns : a { $x $ @y } ;\n", "{ $x $ @y }"},
+        // An embedded action sees the symbols before it.
+        {"%token a b\n%%\ns : a { $a; } b { $b = $s; } ;\n", "{ yyvsp[0]; }"},
+        {"%union { int i; }\n%token <i> N\n%type <i> s\n%%\ns : N[n] { $s = $n; } ;\n",
+         "{ yyval.i = yyvsp[0].i; }"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grammar);
+        ReadResult r = read(c.grammar, "l");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(contains(r.action, std::string("case 1:\n") + c.action + "\nbreak;\n") ||
+                    contains(r.action, std::string("case 2:\n") + c.action + "\nbreak;\n"))
+            << r.action;
+    }
+    ReadResult mid = read("%token a b\n%%\ns : a { $a; } b { $b = $s; } ;\n", "l");
+    EXPECT_TRUE(contains(mid.action, "case 2:\n{ yyvsp[0] = yyval; }\nbreak;\n")) << mid.action;
+    EXPECT_TRUE(read("%token a\n%%\ns : a { @a; } ;\n").g.locations_used);
+}
+
+TEST(ReaderDialect, InitialActionAndCodeBlocks) {
+    ReadResult r = read(
+        "%union { int i; }\n"
+        "%initial-action { $$.i = 0; $<i>$ = 1; @$.first_line = 1; }\n"
+        "%code { plain }\n%code top {top}\n%code requires {\nneeds\n}\n%code provides{gives}\n"
+        "%%\ns : ;\n");
+    const Grammar &g = r.g;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(g.initial_action.lineno, 2);
+    EXPECT_EQ(g.initial_action.text, "{ yylval.i = 0; yylval.i = 1; yylloc.first_line = 1; }");
+    EXPECT_TRUE(g.locations_used);
+    ASSERT_EQ(g.code_plain.size(), 1u);
+    EXPECT_EQ(g.code_plain[0].text, " plain ");
+    EXPECT_EQ(g.code_plain[0].lineno, 3);
+    ASSERT_EQ(g.code_top.size(), 1u);
+    EXPECT_EQ(g.code_top[0].text, "top");
+    ASSERT_EQ(g.code_requires.size(), 1u);
+    EXPECT_EQ(g.code_requires[0].text, "\nneeds\n");
+    EXPECT_EQ(g.code_requires[0].lineno, 5);
+    ASSERT_EQ(g.code_provides.size(), 1u);
+    EXPECT_EQ(g.code_provides[0].text, "gives");
+}
+
+// A %define value may be a word, a string or braced code; the variable may
+// be quoted.
+TEST(ReaderDialect, DefineValueForms) {
+    const std::pair<const char *, const char *> prefixes[] = {
+        {"%define api.prefix {pp}\n", "pp"},
+        {"%define api.prefix \"qq\"\n", "qq"},
+        {"%define api.prefix rr\n", "rr"},
+        {"%define \"api.prefix\" { ss }\n", "ss"},
+        {"%name-prefix=\"tt\"\n", "tt"},
+    };
+    for (const auto &p : prefixes) {
+        SCOPED_TRACE(p.first);
+        ReadResult r = read(std::string(p.first) + "%%\ns : ;\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.g.options.symbol_prefix, p.second);
+    }
+    for (const char *pure : {"%pure-parser\n", "%define api.pure\n", "%define api.pure full\n",
+                             "%define api.pure true\n"})
+        EXPECT_TRUE(read(std::string(pure) + "%%\ns : ;\n").g.pure) << pure;
+    EXPECT_FALSE(read("%define api.pure false\n%%\ns : ;\n").g.pure);
+    ReadResult types = read("%define api.value.type { struct value }\n"
+                            "%define api.location.type {span}\n%%\ns : ;\n");
+    EXPECT_EQ(types.g.value_type, "struct value");
+    EXPECT_EQ(types.g.location_type, "span");
+}
+
+// %no-lines anywhere in the first section drops the directives of the text
+// copied before it.
+TEST(ReaderDialect, NoLinesCoversEarlierText) {
+    ReadResult r = read("%{\nint a;\n%}\n%no-lines\n%{\nint b;\n%}\n%%\ns : 'x' { f(); } ;\n");
+    EXPECT_EQ(r.text, "int a;\nint b;\n");
+    EXPECT_EQ(r.action, "case 1:\n{ f(); }\nbreak;\n");
+    EXPECT_TRUE(r.g.options.no_lines);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-%define api.pure full
+%define api.namespace {calc}
 %token a
 %%
 s : a ;
