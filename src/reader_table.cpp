@@ -134,6 +134,8 @@ const declaration_entry *GrammarReader::find_declaration(const char *name) {
          }},
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
+        // The older spelling of %define parse.error verbose.
+        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.error_verbose = true; }},
         {"destructor", FORM_OWN,
          [](GrammarReader &r, const decl_arg &) { r.declare_symbol_code(r.destructors); }},
         {"parse-param", FORM_OWN,
@@ -265,6 +267,12 @@ void GrammarReader::declare_define(const decl_arg &a) {
         // most: every state whose reductions allow it reduces by default by
         // its most frequent rule; consistent: only states that reduce by one
         // rule and shift nothing.
+        // verbose (detailed is the same): syntax errors name the unexpected
+        // token and the expected ones; simple: the bare "syntax error".
+        {"parse.error", [](GrammarReader &r, const define_arg &d) {
+             accept_values(d, {"simple", "verbose", "detailed"});
+             r.g.error_verbose = d.value != "simple";
+         }},
         {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"most", "consistent"});
              r.g.default_reduction_most = d.value == "most";

@@ -52,8 +52,9 @@ const char *const tables[] = {
     R"~(extern const short yygindex[];)~",
     R"~(extern const short yytable[];)~",
     R"~(extern const short yycheck[];)~",
+    R"~(@V extern const char *yyname[];)~",
     R"~(#if YYDEBUG)~",
-    R"~(extern const char *yyname[];)~",
+    R"~(@v extern const char *yyname[];)~",
     R"~(extern const char *yyrule[];)~",
     R"~(#endif)~",
     nullptr,
@@ -112,6 +113,8 @@ const char *const body[] = {
     R"~(@L     yylsp = yyls;)~",
     R"~(@L     yylloc = yyloc = YYLTYPE();)~",
     R"~(    yystate = *yyssp = 0;)~",
+    R"~(@V     yyerrlogp = yyerrlog;)~",
+    R"~(@V     yyexpn = 0;)~",
     R"~(})~",
     R"~()~",
     // The loop works on copies of the parser's state in locals (the state,
@@ -130,6 +133,7 @@ const char *const body[] = {
     R"~(    YYSTYPE *yyvp = yyvsp;)~",
     R"~(    int yytok = yychar;)~",
     R"~(    int yyk = 0, yyj = 0;)~",
+    R"~(@V     short *yylogp = yyerrlogp;)~",
     R"~(@L     if (yyssp == yyss) *yylsp = yylloc;)~",
     R"~(yyloop:)~",
     R"~(    if ((yyk = yydefred[yyst])) goto yyreduce;)~",
@@ -137,6 +141,7 @@ const char *const body[] = {
     R"~(    {)~",
     R"~(@x         if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@X         if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@V         yylogp = yyerrlog;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
     R"~(        {)~",
@@ -190,8 +195,11 @@ const char *const body[] = {
     R"~(#endif)~",
     R"~(yynewerror:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@e     yyerror("syntax error");)~",
-    R"~(@E     yyerror($(ERR)"syntax error");)~",
+    R"~(@V     yyerrlogp = yylogp;)~",
+    R"~(@ev     yyerror("syntax error");)~",
+    R"~(@Ev     yyerror($(ERR)"syntax error");)~",
+    R"~(@eV     yyerror(yysyntaxerror());)~",
+    R"~(@EV     yyerror($(ERR)yysyntaxerror());)~",
     R"~(#if 1)~",
     R"~(    goto yyerrlab;)~",
     R"~(#endif)~",
@@ -218,6 +226,7 @@ const char *const body[] = {
     R"~(                yyst = *++yysp = yytable[yyk];)~",
     R"~(                *++yyvp = yylval;)~",
     R"~(@L                 *++yylsp = yylloc;)~",
+    R"~(@V                 yylogp = yyerrlog;)~",
     R"~(                goto yyloop;)~",
     R"~(            })~",
     R"~(            else)~",
@@ -279,6 +288,10 @@ const char *const body[] = {
     R"~(        goto yyloop;)~",
     R"~(    })~",
     R"~(yyreduce:)~",
+    // The reductions since the lookahead was read, for the expected tokens
+    // of a syntax error (note [expected set] in syntax_errors.cpp).
+    R"~(@V     if (yylogp < yyerrlog + YYSTACKSIZE) *yylogp++ = static_cast<short>(yyk);)~",
+    R"~(@V     else yylogp = yyerrkeep(yysp, yylogp);)~",
     R"~(#if YYDEBUG)~",
     R"~(    if (yydebug))~",
     R"~(        printf("%sdebug: state %d, reducing by rule %d (%s)\n",)~",
@@ -316,6 +329,7 @@ const char *const trailer[] = {
     R"~(        {)~",
     R"~(@x             if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@X             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@V             yylogp = yyerrlog;)~",
     R"~(#if YYDEBUG)~",
     R"~(            if (yydebug))~",
     R"~(            {)~",
@@ -413,11 +427,11 @@ const char *const location_defaults[] = {
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
 // when an action or a %{ %} block names YYERROR, M with %define
-// lr.default-reduction most, R with a %printer; the lower-case letter means
-// the opposite; X also holds for a pure parser (%define api.pure), whose
-// yylex takes the lookahead's value and location by pointer before the lex
-// parameters.  A plain grammar thus gets exactly the unmarked lines and
-// the lower-case ones.  In a marked line $(LEX),
+// lr.default-reduction most, R with a %printer, V with %define parse.error
+// verbose; the lower-case letter means the opposite; X also holds for a pure
+// parser (%define api.pure), whose yylex takes the lookahead's value and
+// location by pointer before the lex parameters.  A plain grammar thus gets
+// exactly the unmarked lines and the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
 // its member initialisers.
@@ -440,6 +454,9 @@ static bool holds(const Grammar &g, char letter) {
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
     case 'M': return g.default_reduction_most;
+    case 'm': return !g.default_reduction_most;
+    case 'V': return g.error_verbose;
+    case 'v': return !g.error_verbose;
     default: TARN_ASSERT(!"unknown skeleton condition");
     }
 }
