@@ -336,6 +336,11 @@ void empty_with_symbols(int lineno, const char *line, const char *cptr) {
     throw run_ended{1};
 }
 
+void outside_rule(int lineno, const char *line, const char *cptr, const char *word) {
+    report_named("%", word, " belongs in a rule", lineno, line, cptr);
+    throw run_ended{1};
+}
+
 void nterm_is_token(int lineno, const char *s) {
     fprintf(stderr, "%s: e - line %d of \"%s\", %s is declared both a token and a nonterminal\n",
             myname, lineno, input_file_name, s);

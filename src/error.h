@@ -94,6 +94,8 @@ void at_warning(int a_lineno, int i);
 [[noreturn]] void misplaced_declaration(int lineno, const char *line, const char *cptr,
                                         const char *word);
 [[noreturn]] void empty_with_symbols(int lineno, const char *line, const char *cptr);
+// %prec or %empty before the first rule.
+[[noreturn]] void outside_rule(int lineno, const char *line, const char *cptr, const char *word);
 [[noreturn]] void nterm_is_token(int lineno, const char *s);
 [[noreturn]] void unknown_code_qualifier(int lineno, const char *line, const char *cptr,
                                          const char *qualifier);

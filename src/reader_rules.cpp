@@ -406,8 +406,11 @@ void GrammarReader::advance_to_start() {
                 declare_start();
                 break;
             }
+            // %prec and %empty belong to a rule; every other word is
+            // refused by name.
+            if (strcmp(cache.data(), "prec") == 0 || strcmp(cache.data(), "empty") == 0)
+                outside_rule(lineno, line, s_cptr, cache.data());
             read_rules_word();
-            // %prec and %empty belong to a rule.
             syntax_error(lineno, line, s_cptr);
         default: syntax_error(lineno, line, s_cptr);
         }

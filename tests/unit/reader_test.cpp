@@ -970,6 +970,8 @@ TEST(ReaderRulesErrors, RuleErrors) {
         {"%%\ns : a %precX ;\n", "unknown declaration %precX"},
         {"%%\ns : a %x ;\n", "unknown declaration %x"},
         {"%%\ns : a %prec ;\n", "syntax error"},
+        {"%token a\n%%\n%prec a\ns : a ;\n", "line 3 of \"g.y\", %prec belongs in a rule"},
+        {"%%\n%empty\ns : ;\n", "line 2 of \"g.y\", %empty belongs in a rule"},
         {"%start x\n%%\ns : ;\n", "the start symbol x is undefined"},
         {"%start x\n%token x\n", "the start symbol x cannot be declared to be a token"},
         {"%token x\n%start x\n", "the start symbol x is a token"},
