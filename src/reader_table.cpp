@@ -243,7 +243,7 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"api.pure", [](GrammarReader &r, const define_arg &d) {
              r.g.pure = (d.kind == VALUE_WORD && d.value == "full") || turned_on(d);
          }},
-        // Typed C++ values (variant) and growing stacks are not built.
+        // Typed C++ values (variant) are not built.
         {"api.value.type", [](GrammarReader &r, const define_arg &d) {
              if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
              if (r.g.unionized) refuse(d.decl, "%define api.value.type with %union");
@@ -253,7 +253,10 @@ void GrammarReader::declare_define(const decl_arg &a) {
              if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
              r.g.location_type = d.value;
          }},
-        {"api.stack", [](GrammarReader &, const define_arg &d) { refuse_define(d); }},
+        {"api.stack", [](GrammarReader &r, const define_arg &d) {
+             accept_values(d, {"growing"});
+             r.g.stack_growing = true;
+         }},
         {"api.prefix", [](GrammarReader &r, const define_arg &d) {
              if (d.kind == VALUE_NONE || d.value.empty()) refuse_define(d);
              r.g.options.symbol_prefix = d.value;

@@ -61,7 +61,7 @@ const char *const tables[] = {
 
 const char *const header[] = {
     R"~(/* Header is empty now*/)~",
-    R"~(#define yystacksize YYSTACKSIZE)~",
+    R"~(@g #define yystacksize YYSTACKSIZE)~",
     nullptr,
 };
 
@@ -107,11 +107,19 @@ const char *const body[] = {
     R"~(    yyerrflag = 0;)~",
     R"~(    yychar = (-1);)~",
     R"~()~",
-    R"~(    yyssp = yyss;)~",
-    R"~(    yyvsp = yyvs;)~",
-    R"~(@L     yylsp = yyls;)~",
+    R"~(@g     yyssp = yyss;)~",
+    R"~(@g     yyvsp = yyvs;)~",
+    R"~(@gL     yylsp = yyls;)~",
     R"~(@L     yylloc = yyloc = YYLTYPE();)~",
-    R"~(    yystate = *yyssp = 0;)~",
+    R"~(@g     yystate = *yyssp = 0;)~",
+    // Growing stacks are allocated by the first parse.
+    R"~(@G     yyss = yyssp = nullptr;)~",
+    R"~(@G     yyvs = yyvsp = nullptr;)~",
+    R"~(@GL     yyls = yylsp = nullptr;)~",
+    R"~(@G     yystacksize = 0;)~",
+    R"~(@G     yymaxdepth = 10000000;)~",
+    R"~(@G     yyval = yylval = YYSTYPE();)~",
+    R"~(@G     yym = yyn = yystate = 0;)~",
     R"~(})~",
     R"~()~",
     // The loop works on copies of the parser's state in locals (the state,
@@ -124,6 +132,31 @@ const char *const body[] = {
     // action sees the value stack's top and the lookahead in the members.
     R"~(int Parser::yyparse())~",
     R"~({)~",
+    // With growing stacks every parse starts afresh, on stacks no larger
+    // than the limit allows.
+    R"~(@G     yynerrs = 0;)~",
+    R"~(@G     yyerrflag = 0;)~",
+    R"~(@G     yychar = (-1);)~",
+    R"~(@G     if (yystacksize > yymaxdepth))~",
+    R"~(@G     {)~",
+    R"~(@G         delete[] yyss;)~",
+    R"~(@G         delete[] yyvs;)~",
+    R"~(@GL         delete[] yyls;)~",
+    R"~(@G         yyss = nullptr;)~",
+    R"~(@G         yyvs = nullptr;)~",
+    R"~(@GL         yyls = nullptr;)~",
+    R"~(@G         yystacksize = 0;)~",
+    R"~(@G     })~",
+    R"~(@G     yyssp = yyss;)~",
+    R"~(@G     yyvsp = yyvs;)~",
+    R"~(@GL     yylsp = yyls;)~",
+    R"~(@G     if (yystacksize == 0 && !yygrow()))~",
+    R"~(@G     {)~",
+    R"~(@Ge         yyerror("tarn stack overflow");)~",
+    R"~(@GE         yyerror($(ERR)"tarn stack overflow");)~",
+    R"~(@G         return (1);)~",
+    R"~(@G     })~",
+    R"~(@G     yystate = *yyssp = 0;)~",
     R"~(@I)~",
     R"~(    int yyst = yystate;)~",
     R"~(    short *yysp = yyssp;)~",
@@ -163,6 +196,11 @@ const char *const body[] = {
     R"~(          })~",
     R"~(#endif)~",
     R"~(        if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@G         {)~",
+    R"~(@G             yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@G             if (yygrow()) { yysp = yyssp; yyvp = yyvsp; })~",
+    R"~(@G         })~",
+    R"~(@G         if (yysp >= yyss + yystacksize - 1))~",
     R"~(        {)~",
     R"~(            goto yyoverflow;)~",
     R"~(        })~",
@@ -212,6 +250,11 @@ const char *const body[] = {
     R"~( to state %d\n", YYPREFIX, *yysp, yytable[yyk]);)~",
     R"~(#endif)~",
     R"~(                if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@G                 {)~",
+    R"~(@G                     yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@G                     if (yygrow()) { yysp = yyssp; yyvp = yyvsp; })~",
+    R"~(@G                 })~",
+    R"~(@G                 if (yysp >= yyss + yystacksize - 1))~",
     R"~(                {)~",
     R"~(                    goto yyoverflow;)~",
     R"~(                })~",
@@ -345,6 +388,11 @@ const char *const trailer[] = {
     R"~(to state %d\n", YYPREFIX, *yysp, yyst);)~",
     R"~(#endif)~",
     R"~(    if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@G     {)~",
+    R"~(@G         yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@G         if (yygrow()) { yysp = yyssp; yyvp = yyvsp; })~",
+    R"~(@G     })~",
+    R"~(@G     if (yysp >= yyss + yystacksize - 1))~",
     R"~(    {)~",
     R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@Dl         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval);)~",
@@ -375,6 +423,102 @@ const char *const trailer[] = {
     R"~(@L  {)~",
     R"~(@L   return &yylloc;)~",
     R"~(@L  })~",
+    // The stacks a growing parser owns, and their growth: each doubles, up
+    // to the limit; memory that cannot be had counts as the limit reached.
+    R"~(@G )~",
+    R"~(@G Parser::~Parser())~",
+    R"~(@G {)~",
+    R"~(@G     delete[] yyss;)~",
+    R"~(@G     delete[] yyvs;)~",
+    R"~(@GL     delete[] yyls;)~",
+    R"~(@G })~",
+    R"~(@G )~",
+    // A move leaves the other parser without stacks, ready for a new parse.
+    // The parse parameters are an object's own: the new one starts with a
+    // copy of the other's, an assignment keeps those it has.
+    R"~(@G Parser::Parser(Parser &&yyother) noexcept$(MOVED))~",
+    R"~(@G {)~",
+    R"~(@G     yyss = nullptr;)~",
+    R"~(@G     yyvs = nullptr;)~",
+    R"~(@GL     yyls = nullptr;)~",
+    R"~(@G     *this = std::move(yyother);)~",
+    R"~(@G })~",
+    R"~(@G )~",
+    R"~(@G Parser &Parser::operator=(Parser &&yyother) noexcept)~",
+    R"~(@G {)~",
+    R"~(@G     if (this == &yyother) return *this;)~",
+    R"~(@G     delete[] yyss;)~",
+    R"~(@G     delete[] yyvs;)~",
+    R"~(@GL     delete[] yyls;)~",
+    R"~(@G     yydebug = yyother.yydebug;)~",
+    R"~(@G     yynerrs = yyother.yynerrs;)~",
+    R"~(@G     yyerrflag = yyother.yyerrflag;)~",
+    R"~(@G     yychar = yyother.yychar;)~",
+    R"~(@G     yyval = std::move(yyother.yyval);)~",
+    R"~(@G     yylval = std::move(yyother.yylval);)~",
+    R"~(@G     yym = yyother.yym;)~",
+    R"~(@G     yyn = yyother.yyn;)~",
+    R"~(@G     yystate = yyother.yystate;)~",
+    R"~(@G     yys = yyother.yys;)~",
+    R"~(@G     yymaxdepth = yyother.yymaxdepth;)~",
+    R"~(@G     yystacksize = yyother.yystacksize;)~",
+    R"~(@G     yyss = yyother.yyss;)~",
+    R"~(@G     yyssp = yyother.yyssp;)~",
+    R"~(@G     yyvs = yyother.yyvs;)~",
+    R"~(@G     yyvsp = yyother.yyvsp;)~",
+    R"~(@GL     yyloc = yyother.yyloc;)~",
+    R"~(@GL     yylloc = yyother.yylloc;)~",
+    R"~(@GL     yyls = yyother.yyls;)~",
+    R"~(@GL     yylsp = yyother.yylsp;)~",
+    R"~(@G     yyother.yystacksize = 0;)~",
+    R"~(@G     yyother.yyss = yyother.yyssp = nullptr;)~",
+    R"~(@G     yyother.yyvs = yyother.yyvsp = nullptr;)~",
+    R"~(@GL     yyother.yyls = yyother.yylsp = nullptr;)~",
+    R"~(@G     return *this;)~",
+    R"~(@G })~",
+    R"~(@G )~",
+    // A limit below the stacks a parser has takes effect at its next parse.
+    R"~(@G void Parser::setMaxDepth(std::size_t yydepth))~",
+    R"~(@G {)~",
+    R"~(@G     yymaxdepth = yydepth > 0 ? yydepth : 1;)~",
+    R"~(@G })~",
+    R"~(@G )~",
+    R"~(@G bool Parser::yygrow())~",
+    R"~(@G {)~",
+    R"~(@G     if (yystacksize >= yymaxdepth) return false;)~",
+    R"~(@G     std::size_t yysize = yystacksize == 0 ? 200 : 2 * yystacksize;)~",
+    R"~(@G     if (yysize > yymaxdepth) yysize = yymaxdepth;)~",
+    R"~(@G     short *yynewss = new (std::nothrow) short[yysize];)~",
+    R"~(@G     YYSTYPE *yynewvs = new (std::nothrow) YYSTYPE[yysize + 1];)~",
+    R"~(@Gl     if (!yynewss || !yynewvs))~",
+    R"~(@GL     YYLTYPE *yynewls = new (std::nothrow) YYLTYPE[yysize];)~",
+    R"~(@GL     if (!yynewss || !yynewvs || !yynewls))~",
+    R"~(@G     {)~",
+    R"~(@G         delete[] yynewss;)~",
+    R"~(@G         delete[] yynewvs;)~",
+    R"~(@GL         delete[] yynewls;)~",
+    R"~(@G         return false;)~",
+    R"~(@G     })~",
+    R"~(@G     const std::size_t yydepth = static_cast<std::size_t>(yyssp - yyss);)~",
+    R"~(@G     if (yyss))~",
+    R"~(@G         for (std::size_t yyi = 0; yyi <= yydepth; ++yyi))~",
+    R"~(@G         {)~",
+    R"~(@G             yynewss[yyi] = yyss[yyi];)~",
+    R"~(@G             yynewvs[yyi] = std::move(yyvs[yyi]);)~",
+    R"~(@GL             yynewls[yyi] = yyls[yyi];)~",
+    R"~(@G         })~",
+    R"~(@G     delete[] yyss;)~",
+    R"~(@G     delete[] yyvs;)~",
+    R"~(@GL     delete[] yyls;)~",
+    R"~(@G     yyss = yynewss;)~",
+    R"~(@G     yyvs = yynewvs;)~",
+    R"~(@GL     yyls = yynewls;)~",
+    R"~(@G     yyssp = yyss + yydepth;)~",
+    R"~(@G     yyvsp = yyvs + yydepth;)~",
+    R"~(@GL     yylsp = yyls + yydepth;)~",
+    R"~(@G     yystacksize = yysize;)~",
+    R"~(@G     return true;)~",
+    R"~(@G })~",
     nullptr,
 };
 
@@ -413,14 +557,15 @@ const char *const location_defaults[] = {
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
 // when an action or a %{ %} block names YYERROR, M with %define
-// lr.default-reduction most, R with a %printer; the lower-case letter means
-// the opposite; X also holds for a pure parser (%define api.pure), whose
+// lr.default-reduction most, R with a %printer, G with %define api.stack
+// growing; the lower-case letter means the opposite; X also holds for a pure parser (%define api.pure), whose
 // yylex takes the lookahead's value and location by pointer before the lex
 // parameters.  A plain grammar thus gets exactly the unmarked lines and
 // the lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
-// its member initialisers.
+// its member initialisers; $(MOVED) the move constructor's initialisers of
+// the parameters (with the colon), or nothing.
 static bool holds(const Grammar &g, char letter) {
     const bool locations = g.locations_used;
     const bool params = !g.parse_params.empty();
@@ -440,6 +585,8 @@ static bool holds(const Grammar &g, char letter) {
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
     case 'M': return g.default_reduction_most;
+    case 'G': return g.stack_growing;
+    case 'g': return !g.stack_growing;
     default: TARN_ASSERT(!"unknown skeleton condition");
     }
 }
@@ -463,6 +610,9 @@ static std::string placeholder(const Grammar &g, const std::string &name) {
     } else if (name == "PARAMS") {
         for (size_t i = 0; i < params.size(); ++i)
             text += (i > 0 ? ", " : "") + constructor_param(params[i]);
+    } else if (name == "MOVED") {
+        for (size_t i = 0; i < params.size(); ++i)
+            text += (i > 0 ? ", " : " : ") + params[i].name() + "(yyother." + params[i].name() + ")";
     } else if (name == "INITS") {
         for (size_t i = 0; i < params.size(); ++i)
             text += (i > 0 ? ", " : "") + params[i].name() + "(yyarg_" + params[i].name() + ")";
