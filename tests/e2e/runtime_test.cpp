@@ -198,38 +198,40 @@ TEST_P(Destructors, DestroyEveryValueOnceAtTheGrowingLimit) {
 // needs d + 3 of them (the state below the input, the d openings, a and the
 // last closing); [ nested d deep needs 2d + 3, and its d-th mark is pushed
 // by a goto.  The ledger's objects are the values: every token's, and every
-// mark's; none is left or dropped twice on any way out.
+// mark's; none is left or dropped twice on any way out.  The span of a whole
+// input comes from the locations of its first and last tokens, which have
+// been moved by every growth of the stacks.
 
 const char *const growing_expected =
-    "million: result 0 [] made 0, left 0, twice 0\n"
-    "million brackets: result 0 [] made 0, left 0, twice 0\n"
-    "after: result 0 [] made 7, left 0, twice 0\n"
+    "million: result 0 [] 1-2000001, made 0, left 0, twice 0\n"
+    "million brackets: result 0 [] 1-2000001, made 0, left 0, twice 0\n"
+    "after: result 0 [] 1-7, made 7, left 0, twice 0\n"
     // 1000 slots: at the edge, on a shift and on a goto.
-    "shift fits: result 0 [] made 1995, left 0, twice 0\n"
-    "shift over: result 1 [tarn stack overflow] made 1000, left 0, twice 0\n"
-    "goto fits: result 0 [] made 1495, left 0, twice 0\n"
-    "goto shift over: result 1 [tarn stack overflow] made 1000, left 0, twice 0\n"
-    "goto over: result 1 [tarn stack overflow] made 1000, left 0, twice 0\n"
+    "shift fits: result 0 [] 1-1995, made 1995, left 0, twice 0\n"
+    "shift over: result 1 [tarn stack overflow], made 1000, left 0, twice 0\n"
+    "goto fits: result 0 [] 1-997, made 1495, left 0, twice 0\n"
+    "goto shift over: result 1 [tarn stack overflow], made 1000, left 0, twice 0\n"
+    "goto over: result 1 [tarn stack overflow], made 1000, left 0, twice 0\n"
     // The same object after a syntax error and after the overflows, and
     // with a limit lowered below the stacks it has grown.
-    "error: result 1 [syntax error] made 4, left 0, twice 0\n"
-    "again: result 0 [] made 5, left 0, twice 0\n"
-    "lowered fits: result 0 [] made 595, left 0, twice 0\n"
-    "lowered over: result 1 [tarn stack overflow] made 300, left 0, twice 0\n"
+    "error: result 1 [syntax error], made 4, left 0, twice 0\n"
+    "again: result 0 [] 1-5, made 5, left 0, twice 0\n"
+    "lowered fits: result 0 [] 1-595, made 595, left 0, twice 0\n"
+    "lowered over: result 1 [tarn stack overflow], made 300, left 0, twice 0\n"
     // Two parsers, 500 and 5000 slots, used in turn.
-    "small 600: result 1 [tarn stack overflow] made 500, left 0, twice 0\n"
-    "large 600: result 0 [] made 1201, left 0, twice 0\n"
-    "small 400: result 0 [] made 801, left 0, twice 0\n"
-    "large 4000: result 0 [] made 8001, left 0, twice 0\n"
-    "small 4000: result 1 [tarn stack overflow] made 500, left 0, twice 0\n"
+    "small 600: result 1 [tarn stack overflow], made 500, left 0, twice 0\n"
+    "large 600: result 0 [] 1-1201, made 1201, left 0, twice 0\n"
+    "small 400: result 0 [] 1-801, made 801, left 0, twice 0\n"
+    "large 4000: result 0 [] 1-8001, made 8001, left 0, twice 0\n"
+    "small 4000: result 1 [tarn stack overflow], made 500, left 0, twice 0\n"
     // A move takes the limit (300) along; the parser moved from is empty
     // but parses again, with its own limit.
-    "before move: result 0 [] made 501, left 0, twice 0\n"
-    "moved limit: result 1 [tarn stack overflow] made 300, left 0, twice 0\n"
-    "moved from: result 0 [] made 501, left 0, twice 0\n"
-    "other: result 0 [] made 1001, left 0, twice 0\n"
-    "assigned limit: result 1 [tarn stack overflow] made 300, left 0, twice 0\n"
-    "assigned from: result 1 [tarn stack overflow] made 300, left 0, twice 0\n";
+    "before move: result 0 [] 1-501, made 501, left 0, twice 0\n"
+    "moved limit: result 1 [tarn stack overflow], made 300, left 0, twice 0\n"
+    "moved from: result 0 [] 1-501, made 501, left 0, twice 0\n"
+    "other: result 0 [] 1-1001, made 1001, left 0, twice 0\n"
+    "assigned limit: result 1 [tarn stack overflow], made 300, left 0, twice 0\n"
+    "assigned from: result 1 [tarn stack overflow], made 300, left 0, twice 0\n";
 
 class GrowingStacks : public ::testing::TestWithParam<std::string> {};
 

@@ -1,8 +1,9 @@
 // Parsers with growing stacks: deep inputs with the default limit, the
 // limit's edge on shifts and on gotos, two parsers with their own limits,
 // one object parsing again after every kind of end, and moved parsers.
-// Each parse prints its result, the messages, and the ledger: the values
-// made, those left alive and those dropped twice.
+// Each parse prints its result, the messages, the span of a whole input
+// parsed (a token's location is its place, from 1), and the ledger: the values made, those left alive and those
+// dropped twice.
 #include <stdio.h>
 
 #include <string>
@@ -12,13 +13,16 @@
 #include "y.tab.h"
 
 bool bare = false;
+int span_first, span_last;
 static std::string errors;
+static YYLTYPE *lloc;
 
-void yyerror(const char *message) { errors += errors.empty() ? message : std::string("; ") + message; }
+void yyerror(YYLTYPE, const char *message) { errors += errors.empty() ? message : std::string("; ") + message; }
 
 int yylex() {
     Ledger &l = ledger;
     if (l.at == l.input.size()) return 0;
+    lloc->first_column = lloc->last_column = static_cast<int>(l.at) + 1;
     const char c = l.input[l.at++];
     *l.lval = bare ? nullptr : make(0);
     switch (c) {
@@ -39,10 +43,14 @@ static void parse(yyParser &parser, const char *name, const std::string &input) 
     ledger.input = input;
     ledger.at = 0;
     ledger.lval = &parser.getLVal()->p;
+    lloc = parser.getLLoc();
     errors.clear();
+    span_first = span_last = 0;
     const int result = parser.yyparse();
-    printf("%s: result %d [%s] made %zu, left %d, twice %d\n", name, result, errors.c_str(),
-           ledger.all.size(), ledger.live, ledger.twice);
+    const std::string span =
+        span_first == 0 ? "" : " " + std::to_string(span_first) + "-" + std::to_string(span_last);
+    printf("%s: result %d [%s]%s, made %zu, left %d, twice %d\n", name, result, errors.c_str(),
+           span.c_str(), ledger.all.size(), ledger.live, ledger.twice);
     for (Obj *o : ledger.all) delete o;
     ledger = Ledger();
 }
