@@ -71,11 +71,19 @@ void timed_run() {
     printf("peak memory %.1f MB before the explanation, %.1f MB after\n", before / 1024.0,
            peak_kb() / 1024.0);
     printf("%s", summary != nullptr ? summary : "no summary line\n");
+    // A block stands for as many conflicts as its first line names tokens
+    // (", " between two of them), so that the counts are of conflicts.
     std::map<std::string, int> verdicts;
     for (const char *p = text; (p = strstr(p, "\n  verdict: ")) != nullptr;) {
+        const char *head = p;
+        while (head > text && head[-1] != '\n') head--;
+        const std::string first(head, p);
+        const size_t from = first.find(" conflict on "), to = first.rfind(" (");
+        int tokens = 1;
+        for (size_t at = from; at != std::string::npos && (at = first.find(", ", at + 1)) < to;) tokens++;
         p += strlen("\n  verdict: ");
         const char *end = strchr(p, '\n');
-        verdicts[std::string(p, end != nullptr ? end : p + strlen(p))]++;
+        verdicts[std::string(p, end != nullptr ? end : p + strlen(p))] += tokens;
     }
     for (const auto &v : verdicts) printf("%6d  %s\n", v.second, v.first.c_str());
     free(text);

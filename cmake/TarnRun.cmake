@@ -38,6 +38,15 @@ list(APPEND args -- "${GRAMMAR}")
 execute_process(COMMAND "${TARN}" ${args} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
                 ERROR_VARIABLE messages ECHO_ERROR_VARIABLE)
 if(NOT status EQUAL 0)
+  # A run that fails on its %expect still writes the report that shows the
+  # conflicts; it replaces the report of the last good run, which would
+  # otherwise pass for the grammar's.
+  set(report "${FILE_PREFIX}.output")
+  if(FLAGS MATCHES "v" AND EXISTS "${WORK}/${report}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E copy "${WORK}/${report}" "${DIR}")
+    message(FATAL_ERROR "tarn failed on ${GRAMMAR} (status ${status}); its report is "
+                        "${DIR}/${report}")
+  endif()
   message(FATAL_ERROR "tarn failed on ${GRAMMAR} (status ${status})")
 endif()
 if(WARNINGS_AS_ERRORS AND messages MATCHES "(^|\n)[^\n]*: w - ")

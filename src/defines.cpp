@@ -2,10 +2,12 @@
 // the %union body copied from its work file, and the parser class.
 #include "defines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "output_streams.h"
+#include "syntax_errors.h"
 
 namespace {
 
@@ -139,6 +141,37 @@ void hline(const std::string &s) {
     hputc('\n');
 }
 
+// The keywords of C++ (as of C++23), alternative tokens included, sorted: a
+// macro of that name would break every use of the word in the program.
+const char *const cxx_keywords[] = {
+    "alignas",      "alignof",     "and",          "and_eq",      "asm",
+    "auto",         "bitand",      "bitor",        "bool",        "break",
+    "case",         "catch",       "char",         "char16_t",    "char32_t",
+    "char8_t",      "class",       "co_await",     "co_return",   "co_yield",
+    "compl",        "concept",     "const",        "const_cast",  "consteval",
+    "constexpr",    "constinit",   "continue",     "decltype",    "default",
+    "delete",       "do",          "double",       "dynamic_cast", "else",
+    "enum",         "explicit",    "export",       "extern",      "false",
+    "float",        "for",         "friend",       "goto",        "if",
+    "inline",       "int",         "long",         "mutable",     "namespace",
+    "new",          "noexcept",    "not",          "not_eq",      "nullptr",
+    "operator",     "or",          "or_eq",        "private",     "protected",
+    "public",       "register",    "reinterpret_cast", "requires", "return",
+    "short",        "signed",      "sizeof",       "static",      "static_assert",
+    "static_cast",  "struct",      "switch",       "template",    "this",
+    "thread_local", "throw",       "true",         "try",         "typedef",
+    "typeid",       "typename",    "union",        "unsigned",    "using",
+    "virtual",      "void",        "volatile",     "wchar_t",     "while",
+    "xor",          "xor_eq",
+};
+
+bool is_cxx_keyword(const std::string &word) {
+    const auto less = [](const char *a, const std::string &b) { return b.compare(a) > 0; };
+    const auto *end = cxx_keywords + sizeof cxx_keywords / sizeof cxx_keywords[0];
+    const auto *at = std::lower_bound(cxx_keywords, end, word, less);
+    return at != end && word == *at;
+}
+
 void defines_lines(const char *const lines[]) {
     for (int i = 0; lines[i] != nullptr; ++i) hline(lines[i]);
 }
@@ -178,6 +211,13 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     else
         fprintf(code.code_file, "#include \"%s.tab.h\"\n", file_prefix);
     ++code.outline;
+    // A prefixed header names its value type YYSTYPE only inside itself (see
+    // below), so the code file that needs the name defines it again.
+    const bool prefixed = strcmp(symbol_prefix, "yy") != 0;
+    if (prefixed) {
+        fprintf(code.code_file, "#undef YYSTYPE\n#define YYSTYPE %sTYPE\n", symbol_prefix);
+        code.outline += 2;
+    }
     for (const code_block &b : g.code_plain) code_block_lines(code, b);
 
     header_lines = 0;
@@ -197,19 +237,23 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     for (int i = 2; i < g.ntokens; ++i) {
         const char *s = g.symbol_name[i];
         if (!is_C_identifier(s)) continue;
-        hputs("#define ");
-        if (*s == '"') {
-            for (++s; *s != '"'; ++s) hputc(*s);
-        } else {
-            hputs(s);
-        }
-        hline(" " + std::to_string(g.symbol_value[i]));
+        // A string literal's text becomes a macro only when it is no word
+        // of the language.
+        const std::string name = *s == '"' ? std::string(s + 1, strchr(s + 1, '"')) : std::string(s);
+        if (*s == '"' && is_cxx_keyword(name)) continue;
+        hline("#define " + name + " " + std::to_string(g.symbol_value[i]));
     }
 
     fprintf(code.code_file, "#define YYERRCODE %d\n", g.symbol_value[1]);
     ++code.outline;
 
-    if (strcmp(symbol_prefix, "yy") != 0) hline(std::string("#define YYSTYPE ") + symbol_prefix + "TYPE");
+    // The headers of parsers with other prefixes, and the default one, may
+    // meet in one translation unit: YYSTYPE stands for <prefix>TYPE between
+    // here and the end of the header, and then for whatever it stood for
+    // before.
+    if (prefixed)
+        hputs((std::string("#pragma push_macro(\"YYSTYPE\")\n#undef YYSTYPE\n#define YYSTYPE ") +
+               symbol_prefix + "TYPE\n").c_str());
 
     if (!g.value_type.empty()) hline("typedef " + g.value_type + " YYSTYPE;");
     if (g.unionized) {
@@ -237,6 +281,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     if (!g.printer_groups.empty())
         hputs(locations ? "    void yyprint(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
                         : "    void yyprint(int yysym, YYSTYPE *yyvaluep);\n");
+    hputs(error_members(g).c_str());
     hputs("  public:\n");
     std::string params;
     for (const parse_param &p : g.parse_params) {
@@ -255,7 +300,9 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     }
     hputs("    int yyparse();\n    YYSTYPE* getLVal();\n");
     if (locations) hputs("    YYLTYPE* getLLoc();\n");
+    hputs(error_api(g).c_str());
     hputs("};\n");
     header_code(g.code_provides);
+    if (prefixed) hputs("#pragma pop_macro(\"YYSTYPE\")\n");
     hputs("#endif\n");
 }

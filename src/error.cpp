@@ -357,3 +357,23 @@ void ambiguous_reference(int lineno, const char *line, const char *cptr, const c
                  cptr);
     throw run_ended{1};
 }
+
+void alias_is_token(int a_lineno, const char *a_line, const char *a_cptr, const char *alias) {
+    report_named("", alias, " is a token of its own and cannot become an alias", a_lineno, a_line,
+                 a_cptr);
+    throw run_ended{1};
+}
+
+void alias_taken(int a_lineno, const char *a_line, const char *a_cptr, const char *alias,
+                 const char *owner) {
+    const std::string after = std::string(" is already the alias of ") + owner;
+    report_named("", alias, after.c_str(), a_lineno, a_line, a_cptr);
+    throw run_ended{1};
+}
+
+void second_alias(int a_lineno, const char *a_line, const char *a_cptr, const char *s,
+                  const char *alias) {
+    const std::string after = std::string(" already has the alias ") + alias;
+    report_named("", s, after.c_str(), a_lineno, a_line, a_cptr);
+    throw run_ended{1};
+}

@@ -72,6 +72,14 @@ void at_warning(int a_lineno, int i);
                                    const char *d_cptr);
 [[noreturn]] void unknown_lex_param(int p_lineno, const char *p_line, const char *p_cptr,
                                     const char *s);
+// %token NAME "alias" with a literal that is a token of its own, one that is
+// already another token's alias, or for a token that has another alias.
+[[noreturn]] void alias_is_token(int a_lineno, const char *a_line, const char *a_cptr,
+                                 const char *alias);
+[[noreturn]] void alias_taken(int a_lineno, const char *a_line, const char *a_cptr,
+                              const char *alias, const char *owner);
+[[noreturn]] void second_alias(int a_lineno, const char *a_line, const char *a_cptr,
+                               const char *s, const char *alias);
 
 // Messages about the declarations of the grammar-file format that other
 // generators read.  `what` names the declaration as the grammar wrote it,

@@ -53,10 +53,12 @@ std::string label(const std::string &name) {
     return s;
 }
 
-// One conflict's block, as it is printed but for the note on a repeated
+// One conflict's block, as it is printed but for its first line, which
+// may name the tokens of other conflicts too, and the note on a repeated
 // example, which depends on the blocks before it.
 struct Explanation {
     std::string text;
+    std::string verdict_text;
     std::string example_key;
     size_t note_at = 0;  // where that note goes
     enum { AMBIGUOUS, MERGE, UNSHOWN } verdict = UNSHOWN;
@@ -97,6 +99,7 @@ struct Explainer {
     PathFinder paths;
 
     std::string active_on(int s, int token) const;
+    std::string head(const std::vector<const Conflict *> &group) const;
     std::vector<Conflict> list_conflicts(bool with_settled) const;
     int line_of(int r) const { return g.rule_line.empty() ? 0 : g.rule_line[r]; }
     // Explains one conflict, the unifying search bounded by `steps`.
@@ -108,6 +111,32 @@ std::string Explainer::active_on(int s, int token) const {
         if (p->symbol == token && p->suppressed == 0)
             return p->action_code == 1 ? "shift" : "reduce " + rule_number(p->number);
     return "error";
+}
+
+// The first line of a block: the conflicts of one state between the same
+// two actions, their tokens in the order of their codes.
+std::string Explainer::head(const std::vector<const Conflict *> &group) const {
+    const Conflict &c = *group[0];
+    std::string tokens;
+    for (const Conflict *m : group) {
+        if (!tokens.empty()) tokens += ", ";
+        tokens += g.symbol_name[m->token];
+    }
+    std::string first_action = c.accept ? "accept"
+                               : c.rr   ? "reduce " + rule_number(c.rule[0])
+                                        : "shift " + std::to_string(c.shift);
+    std::string s;
+    appendf(s, "%s:%d: state %d: %s conflict on %s (%s, reduce %s)%s\n", input_file_name, line_of(c.rule[1]),
+            c.state, c.rr ? "reduce/reduce" : "shift/reduce", tokens.c_str(), first_action.c_str(),
+            rule_number(c.rule[1]).c_str(), c.settled ? ", settled by precedence" : "");
+    return s;
+}
+
+// Whether two conflicts are between the same two actions of one state and
+// settled alike, so that one block may stand for both.
+bool same_actions(const Conflict &a, const Conflict &b) {
+    return a.state == b.state && a.rr == b.rr && a.accept == b.accept && a.settled == b.settled &&
+           a.shift == b.shift && a.rule[0] == b.rule[0] && a.rule[1] == b.rule[1] && a.chosen == b.chosen;
 }
 
 std::vector<Conflict> Explainer::list_conflicts(bool with_settled) const {
@@ -184,7 +213,6 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     const Clock::time_point started = Clock::now();
     trees.clear();
     const int s = c.state, t = c.token;
-    const std::string tok = g.symbol_name[t];
 
     // The two items of the conflict.
     auto reduce_si = [&](int r) {
@@ -203,15 +231,6 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
             if (g.ritem[sg.si_item[si]] == t) others.push_back(si);
     }
     TARN_ASSERT(!others.empty() && others[0] != NONE);
-
-    // Header.
-    std::string first_action = c.accept ? "accept"
-                               : c.rr   ? "reduce " + rule_number(c.rule[0])
-                                        : "shift " + std::to_string(c.shift);
-    appendf(e.text, "%s:%d: state %d: %s conflict on %s (%s, reduce %s)%s\n", input_file_name,
-            line_of(c.rule[1]), s, c.rr ? "reduce/reduce" : "shift/reduce", tok.c_str(),
-            first_action.c_str(), rule_number(c.rule[1]).c_str(),
-            c.settled ? ", settled by precedence" : "");
 
     // The non-unifying part: a shortest input to the conflict state after
     // which the token can follow the reduction, and the other item along
@@ -245,6 +264,44 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     TARN_ASSERT(!path_other.empty());
     bool time_left = Clock::now() < total_deadline;
 
+    // The two derivations of the non-unifying part, from the start symbol.
+    const int root_other = trees.build_tree(path_other, {DOT}, c.rr ? t : -1, false);
+    const int root_red = trees.build_tree(path_red, {DOT}, t, false);
+    // Below $accept unless the end marker is the token.
+    auto below_accept = [&](int root) {
+        if (t == 0) return root;
+        const Node &n = trees.nodes[root];
+        return static_cast<int>(trees.node_kids[n.kids]);
+    };
+    int tree_other = below_accept(root_other), tree_red = below_accept(root_red);
+    // They may already be a proof (note [twin subtrees]); then the unifying
+    // search has nothing to add.  The input of such a proof comes from the
+    // whole tree around one of the twins, which must derive tokens too.
+    std::pair<int, int> twins{NONE, NONE};
+    int twins_whole = NONE;
+    auto try_twins = [&](int whole_other, int whole_red) {
+        std::pair<int, int> pair = trees.twin_subtrees(below_accept(whole_other), below_accept(whole_red), t);
+        if (pair.first == NONE) return false;
+        for (int root : {whole_red, whole_other}) {
+            std::vector<int> y;
+            trees.collect_yield(root, y);
+            if (!trees.all_productive(y)) continue;
+            twins = pair;
+            twins_whole = root;
+            return true;
+        }
+        return false;
+    };
+    if (!merge && !absent && !try_twins(root_other, root_red) && !c.rr && !c.accept && others.size() > 1) {
+        // Each other item that shifts the token, along the same states.
+        const std::vector<int> red_states = path_states(sg, path_red);
+        for (int32_t si : others) {
+            if (si == path_other.back()) continue;
+            std::vector<int32_t> p = paths.find_path({si}, -1, &red_states);
+            if (!p.empty() && try_twins(trees.build_tree(p, {DOT}, -1, false), root_red)) break;
+        }
+    }
+
     // The verdict.
     Outcome found;
     std::string verdict;
@@ -253,6 +310,8 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     } else if (absent) {
         verdict = "not shown ambiguous (no canonical LR(1) state has the conflict: it comes from symbols "
                   "that derive no string of tokens)";
+    } else if (twins.first != NONE) {
+        verdict = "ambiguous";
     } else if (!time_left || Clock::now() >= total_deadline) {
         verdict = "not shown ambiguous (total time limit reached)";
     } else {
@@ -286,40 +345,41 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
         }
     }
     appendf(e.text, "  verdict: %s\n", verdict.c_str());
+    e.verdict_text = verdict;
+    const bool ambiguous = twins.first != NONE || found.kind == Outcome::FOUND;
 
     std::string other_name = c.accept ? "accept" : c.rr ? "reduce " + rule_number(c.rule[0]) : "shift";
     std::string red_name = c.rr ? "reduce " + rule_number(c.rule[1]) : "reduce";
     std::string example_key;
-    int tree_other, tree_red;
-    if (found.kind == Outcome::FOUND) {
-        tree_red = found.tree[0];
-        tree_other = found.tree[1];
+    if (ambiguous) {
+        // The whole derivation the input is read from: the twin below the
+        // start symbol or the unifying trees in a shortest context.
+        int whole = twins_whole;
+        if (twins.first != NONE) {
+            tree_other = twins.first;
+            tree_red = twins.second;
+        } else {
+            tree_red = found.tree[0];
+            tree_other = found.tree[1];
+        }
         std::vector<int> y;
         trees.collect_yield(tree_red, y);
         std::string ex = trees.yield_text(y);
         appendf(e.text, "  example: %s\n", ex.c_str());
         if (opts.inputs) {
-            // Put the example in a shortest context from the start symbol.
-            std::vector<int32_t> ctx = paths.find_path({found.items[0]}, -1);
-            TARN_ASSERT(!ctx.empty());
-            for (size_t k = 1; k + 1 < found.items.size(); k++) ctx.push_back(found.items[k]);
-            int whole = trees.build_tree(ctx, {tree_red}, -1, true);
+            if (twins.first == NONE) {
+                // Put the example in a shortest context from the start symbol.
+                std::vector<int32_t> ctx = paths.find_path({found.items[0]}, -1);
+                TARN_ASSERT(!ctx.empty());
+                for (size_t k = 1; k + 1 < found.items.size(); k++) ctx.push_back(found.items[k]);
+                whole = trees.build_tree(ctx, {tree_red}, -1, true);
+            }
             std::vector<int> wy;
             trees.collect_yield(whole, wy);
             appendf(e.text, "  input:   %s\n", trees.input_text(wy).c_str());
         }
         example_key = ex;
     } else {
-        int root_other = trees.build_tree(path_other, {DOT}, c.rr ? t : -1, false);
-        int root_red = trees.build_tree(path_red, {DOT}, t, false);
-        // Below $accept unless the end marker is the token.
-        auto below_accept = [&](int root) {
-            if (t == 0) return root;
-            const Node &n = trees.nodes[root];
-            return static_cast<int>(trees.node_kids[n.kids]);
-        };
-        tree_other = below_accept(root_other);
-        tree_red = below_accept(root_red);
         std::vector<int> yo, yr;
         trees.collect_yield(tree_other, yo);
         trees.collect_yield(tree_red, yr);
@@ -332,10 +392,21 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     }
     e.example_key = example_key;
     e.note_at = e.text.size();
-    auto texts = trees.derivation_texts(tree_other, tree_red);
-    appendf(e.text, "  %s%s\n", label(other_name).c_str(), texts.first.c_str());
-    appendf(e.text, "  %s%s\n", label(red_name).c_str(), texts.second.c_str());
-    if (texts.first == texts.second) {
+    // One line each where both fit the width, as trees where one does not;
+    // without a width, one line each, cut where too long to read.
+    std::pair<std::string, std::string> texts{trees.tree_text(tree_other), trees.tree_text(tree_red)};
+    const std::string label_other = label(other_name), label_red = label(red_name);
+    const size_t widest =
+        2 + std::max(label_other.size() + texts.first.size(), label_red.size() + texts.second.size());
+    const bool alike = texts.first == texts.second;
+    if (opts.width > 0 && widest > static_cast<size_t>(opts.width)) {
+        e.text += trees.tree_layout(tree_other, tree_red, other_name, red_name);
+    } else {
+        if (opts.width == 0) texts = trees.derivation_texts(tree_other, tree_red);
+        appendf(e.text, "  %s%s\n", label_other.c_str(), texts.first.c_str());
+        appendf(e.text, "  %s%s\n", label_red.c_str(), texts.second.c_str());
+    }
+    if (alike) {
         int ra = c.rr ? c.rule[0] : c.rule[1], rb = c.rule[1];
         appendf(e.text, "  note:    the derivations print alike: rule %s (line %d) and rule %s (line %d)\n",
                 rule_number(ra).c_str(), line_of(ra), rule_number(rb).c_str(), line_of(rb));
@@ -343,9 +414,7 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
     appendf(e.text, "  chosen:  %s\n\n", c.chosen.c_str());
 
     e.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    e.verdict = found.kind == Outcome::FOUND ? Explanation::AMBIGUOUS
-                : merge                      ? Explanation::MERGE
-                                             : Explanation::UNSHOWN;
+    e.verdict = ambiguous ? Explanation::AMBIGUOUS : merge ? Explanation::MERGE : Explanation::UNSHOWN;
     return e;
 }
 
@@ -358,6 +427,43 @@ Explanation Explainer::explain_one(const Conflict &c, long steps, double secs, C
 // deterministic, so that without a time limit the outcome is that of one
 // search with the whole bound.
 constexpr long FIRST_STEPS = 10000;
+
+// note [one block per group]: without -e, the conflicts of one state
+// between the same two actions that got the same verdict share a block,
+// where the first conflict of the group would stand; the block's first line
+// names their tokens in the order of their codes and its body is the
+// explanation for the first of them.
+void write_blocks(FILE *out, bool each, const Explainer &x, const std::vector<Conflict> &conflicts,
+                  const std::vector<Explanation> &done) {
+    const Grammar &g = x.g;
+    std::vector<char> shown(conflicts.size(), 0);
+    std::map<std::string, int> examples_seen;
+    for (size_t i = 0; i < conflicts.size(); i++) {
+        if (shown[i]) continue;
+        std::vector<size_t> members = {i};
+        for (size_t j = i + 1; !each && j < conflicts.size() && conflicts[j].state == conflicts[i].state; j++)
+            if (!shown[j] && same_actions(conflicts[i], conflicts[j]) && done[j].verdict_text == done[i].verdict_text)
+                members.push_back(j);
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            return g.symbol_value[conflicts[a].token] < g.symbol_value[conflicts[b].token];
+        });
+        std::vector<const Conflict *> group;
+        for (size_t m : members) {
+            shown[m] = 1;
+            group.push_back(&conflicts[m]);
+        }
+        const std::string head = x.head(group);
+        fwrite(head.data(), 1, head.size(), out);
+        const Explanation &e = done[members[0]];
+        fwrite(e.text.data(), 1, e.note_at, out);
+        auto seen = examples_seen.find(e.example_key);
+        if (seen != examples_seen.end())
+            fprintf(out, "  note:    same example as state %d\n", seen->second);
+        else
+            examples_seen.emplace(e.example_key, conflicts[members[0]].state);
+        fwrite(e.text.data() + e.note_at, 1, e.text.size() - e.note_at, out);
+    }
+}
 
 }  // namespace
 
@@ -398,21 +504,14 @@ void explain_conflicts(FILE *out, const explain_options &opts, const Grammar &g,
     }
 
     int ambiguous = 0, merge = 0, unshown = 0;
-    std::map<std::string, int> examples_seen;
     for (size_t i = 0; i < conflicts.size(); i++) {
-        const Explanation &e = done_so_far[i];
-        fwrite(e.text.data(), 1, e.note_at, out);
-        auto seen = examples_seen.find(e.example_key);
-        if (seen != examples_seen.end())
-            fprintf(out, "  note:    same example as state %d\n", seen->second);
-        else
-            examples_seen.emplace(e.example_key, conflicts[i].state);
-        fwrite(e.text.data() + e.note_at, 1, e.text.size() - e.note_at, out);
         if (conflicts[i].settled) continue;
+        const Explanation &e = done_so_far[i];
         ambiguous += e.verdict == Explanation::AMBIGUOUS;
         merge += e.verdict == Explanation::MERGE;
         unshown += e.verdict == Explanation::UNSHOWN;
     }
+    write_blocks(out, opts.each, x, conflicts, done_so_far);
     fprintf(out, "summary: %d conflict%s: %d ambiguous, %d LALR merge, %d not shown ambiguous\n", counted,
             counted == 1 ? "" : "s", ambiguous, merge, unshown);
 }

@@ -28,7 +28,7 @@ static long graph_distance = -1;
 static const double max_seconds = 1e6;
 
 static const char usage_format[] =
-    "usage: %s [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d distance]] "
+    "usage: %s [-aex] [-n steps] [-t secs] [-T secs] [-w width] [-g file.dot [-s state] [-d distance]] "
     "filename\n";
 
 [[noreturn]] static void usage() {
@@ -40,11 +40,13 @@ static const char usage_format[] =
 [[noreturn]] static void help() {
     printf(usage_format, myname);
     fputs("  -a           also explain the conflicts that precedence settled\n"
+          "  -e           one block for each conflict, also where several share the two actions\n"
           "  -x           add each example as tokens only, for the generated parser\n"
           "  -n steps     configurations the search for an ambiguous example tries per"
           " conflict (100000)\n"
           "  -t secs      time per conflict (2)\n"
           "  -T secs      time for all conflicts (60)\n"
+          "  -w width     derivations wider than this are drawn as trees; 0: never (100)\n"
           "  -g file.dot  also draw the automaton in Graphviz's DOT language\n"
           "  -s state     with -g: draw only the states near this one\n"
           "  -d distance  with -s: how many transitions away a drawn state may be (2)\n"
@@ -103,10 +105,13 @@ static void explain_args(int argc, char **argv) {
             ++i;
             goto operand;
         case 'a':
+        case 'e':
         case 'x':
             for (const char *f = s + 1; *f; ++f) {
                 if (*f == 'a')
                     options.all = true;
+                else if (*f == 'e')
+                    options.each = true;
                 else if (*f == 'x')
                     options.inputs = true;
                 else
@@ -116,6 +121,7 @@ static void explain_args(int argc, char **argv) {
         case 'n':
         case 't':
         case 'T':
+        case 'w':
         case 'g':
         case 's':
         case 'd': {
@@ -128,6 +134,7 @@ static void explain_args(int argc, char **argv) {
             case 'n': options.steps = whole_number(value); break;
             case 't': options.conflict_secs = seconds(value); break;
             case 'T': options.total_secs = seconds(value); break;
+            case 'w': options.width = whole_number(value); break;
             case 'g': graph_file_name = value; break;
             case 's': graph_center = whole_number(value); break;
             default: graph_distance = whole_number(value); break;

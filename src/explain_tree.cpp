@@ -1,20 +1,14 @@
 // The derivations: expansions of the empty string and of a form that starts
-// with a given token, the tree of a path of state-items, and the printing of
-// trees and yields.
+// with a given token, the tree of a path of state-items, and the comparing of
+// trees (their texts are in explain_text.cpp).
 #include "explain_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common.h"
 
 namespace explain {
-
-namespace {
-
-// Derivations longer than this are cut to the part below their common top.
-constexpr size_t LONG_LINE = 120;
-
-}  // namespace
 
 int Derivations::expand_empty(int sym) {
     int r = sg.empty_rule[sym];
@@ -146,88 +140,46 @@ bool Derivations::all_productive(const std::vector<int> &y) const {
     return true;
 }
 
-void Derivations::print_tree(int id, std::string &out) const {
-    if (id == DOT) {
-        out += ".";
-        return;
-    }
-    if (id < 0) {
-        out += g.symbol_name[leaf_symbol(id)];
-        return;
-    }
+// The nodes from `id` down to the conflict point, `id` first; false when
+// the conflict point is not below `id`.
+bool Derivations::path_to_dot(int id, std::vector<int> &path) const {
+    if (id < 0) return id == DOT;
+    path.push_back(id);
     const Node &n = nodes[id];
-    out += g.symbol_name[n.sym];
-    out += " ::=[";
-    for (int i = 0; i < n.nkids; i++) {
-        out += ' ';
-        print_tree(node_kids[n.kids + i], out);
-    }
-    out += " ]";
+    for (int i = 0; i < n.nkids; i++)
+        if (path_to_dot(node_kids[n.kids + i], path)) return true;
+    path.pop_back();
+    return false;
 }
 
-std::string Derivations::tree_text(int id) const {
-    std::string s;
-    print_tree(id, s);
-    return s;
-}
-
-std::string Derivations::yield_text(const std::vector<int> &y) const {
-    std::string s;
-    for (int id : y) {
-        if (!s.empty()) s += ' ';
-        s += id == DOT ? "." : g.symbol_name[leaf_symbol(id)];
-    }
-    return s;
-}
-
-std::string Derivations::input_text(const std::vector<int> &y) const {
-    std::string s;
-    std::vector<int> stack;
-    for (auto it = y.rbegin(); it != y.rend(); ++it)
-        if (*it != DOT) stack.push_back(leaf_symbol(*it));
-    while (!stack.empty()) {
-        int sym = stack.back();
-        stack.pop_back();
-        if (sym == 0) continue;
-        if (sym >= g.start_symbol) {
-            int r = sg.yield_rule[sym];
-            if (r == 0) return std::string("none (") + g.symbol_name[sym] + " derives no string of tokens)";
-            for (int i = g.rrhs[r + 1] - 2; i >= g.rrhs[r]; i--) stack.push_back(g.ritem[i]);
-            continue;
+std::pair<int, int> Derivations::twin_subtrees(int a, int b, int next) const {
+    std::vector<int> up[2];
+    if (!path_to_dot(a, up[0]) || !path_to_dot(b, up[1])) return {NONE, NONE};
+    std::vector<std::vector<int>> yields[2];
+    for (int k = 0; k < 2; k++)
+        for (int id : up[k]) {
+            yields[k].emplace_back();
+            collect_yield(id, yields[k].back());
         }
-        if (!s.empty()) s += ' ';
-        s += g.symbol_name[sym];
-    }
-    return s;
-}
-
-// Walks down two trees while they use the same rule and differ in one child
-// only; returns the pair of subtrees where they part.
-std::pair<int, int> Derivations::parting(int a, int b) const {
-    for (;;) {
-        if (a < 0 || b < 0) return {a, b};
-        const Node &x = nodes[a], &y = nodes[b];
-        if (x.rule != y.rule || x.nkids != y.nkids) return {a, b};
-        int differ = -1;
-        for (int i = 0; i < x.nkids; i++) {
-            if (same_tree(node_kids[x.kids + i], node_kids[y.kids + i])) continue;
-            if (differ >= 0) return {a, b};
-            differ = i;
+    // From the conflict point up: the first pair with the shortest yield.
+    std::pair<int, int> best{NONE, NONE};
+    size_t best_length = SIZE_MAX;
+    for (size_t i = up[0].size(); i-- > 0;) {
+        const std::vector<int> &y = yields[0][i];
+        if (y.size() >= best_length) break;
+        const int sym = nodes[up[0][i]].sym;
+        if ((sym != g.start_symbol && !sg.useful[sym]) || !all_productive(y)) continue;
+        auto dot = std::find(y.begin(), y.end(), DOT);
+        if (dot + 1 == y.end() || dot[1] != leaf(next)) continue;
+        for (size_t j = up[1].size(); j-- > 0;) {
+            if (yields[1][j].size() > y.size()) break;
+            if (nodes[up[1][j]].sym != sym || yields[1][j] != y || same_tree(up[0][i], up[1][j])) continue;
+            best = {up[0][i], up[1][j]};
+            best_length = y.size();
+            break;
         }
-        if (differ < 0) return {a, b};
-        int ca = node_kids[x.kids + differ], cb = node_kids[y.kids + differ];
-        if (ca < 0 || cb < 0) return {a, b};
-        a = ca;
-        b = cb;
     }
-}
-
-std::pair<std::string, std::string> Derivations::derivation_texts(int a, int b) const {
-    std::string ta = tree_text(a), tb = tree_text(b);
-    if (std::max(ta.size(), tb.size()) <= LONG_LINE) return {ta, tb};
-    auto part = parting(a, b);
-    if (part.first == a) return {ta, tb};
-    return {"... " + tree_text(part.first) + " ...", "... " + tree_text(part.second) + " ..."};
+    return best;
 }
 
 }  // namespace explain

@@ -1,9 +1,10 @@
 // The derivations the explainer shows: trees of rule nodes over the
 // state-item graph, built from a path of state-items or by the unifying
-// search, and their texts (the derivation line, the example, the input of
-// tokens only).  explain_conflicts makes one Derivations per call and clears
-// its nodes for every conflict; the unifying search adds nodes to it, the
-// writing of the blocks prints them.
+// search, compared (two derivations of one form are a proof), and their
+// texts (explain_text.cpp: the derivation lines or trees, the example, the
+// input of tokens only).  explain_conflicts makes one Derivations per call
+// and clears its nodes for every conflict; the unifying search adds nodes to
+// it, the writing of the blocks prints them.
 #ifndef TARN_EXPLAIN_TREE_H
 #define TARN_EXPLAIN_TREE_H
 
@@ -68,6 +69,15 @@ struct Derivations {
     bool same_tree(int a, int b) const;
     void collect_yield(int id, std::vector<int> &out) const;
     bool all_productive(const std::vector<int> &y) const;
+    // note [twin subtrees]: the lowest pair of subtrees around the conflict
+    // point, one in each of the trees `a` and `b`, that are two different
+    // derivations of one form from one nonterminal: the same symbol, the
+    // same yield with the conflict point at the same place.  When every
+    // symbol of that form derives tokens and the nonterminal occurs in the
+    // derivation of some input (or is $accept), the pair proves the grammar
+    // ambiguous.  So that the form shows the conflict, token `next` follows
+    // the conflict point in it.  {NONE, NONE} when there is no such pair.
+    std::pair<int, int> twin_subtrees(int a, int b, int next) const;
 
     std::string tree_text(int id) const;
     std::string yield_text(const std::vector<int> &y) const;
@@ -77,6 +87,10 @@ struct Derivations {
     // The two derivation lines of a block; a pair too long to read is cut to
     // the part below the common top of both.
     std::pair<std::string, std::string> derivation_texts(int a, int b) const;
+    // The two derivations as indented trees (note [tree layout]), the lines
+    // of `a` labelled `name_a`, those of `b` `name_b`, and the part they
+    // share "both".
+    std::string tree_layout(int a, int b, const std::string &name_a, const std::string &name_b) const;
 
 private:
     // The lowest derivation from each nonterminal of a form that starts with
@@ -94,6 +108,11 @@ private:
     int expand_first(int sym, int t);
     void print_tree(int id, std::string &out) const;
     std::pair<int, int> parting(int a, int b) const;
+    bool path_to_dot(int id, std::vector<int> &path) const;
+    void node_line(int id, const std::string &label, int depth, std::string &out) const;
+    void layout_subtree(int id, const std::string &label, int depth, std::string &out) const;
+    void layout_pair(int a, int b, std::pair<int, int> part, const std::string (&labels)[3], int depth,
+                     std::string &out) const;
 };
 
 }  // namespace explain

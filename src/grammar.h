@@ -71,6 +71,10 @@ struct Grammar {
     std::vector<short> symbol_prec;
     std::vector<char> symbol_assoc;
     std::vector<char> name_pool;
+    // By token number: the literal a %token NAME "alias" gave the token, as
+    // the reader stores a literal's name, or empty.  It is the token's name
+    // in the parser's messages and traces.
+    std::vector<std::string> token_alias;
 
     std::vector<short> ritem;  // nitems entries
     std::vector<short> rlhs;   // by rule number
@@ -137,6 +141,10 @@ struct Grammar {
     // Whether an action or a %{ %} block names YYERROR outside comments and
     // strings: only then does the parser carry the lines of that path.
     bool error_macro_used = false;
+    // %define parse.error verbose (or detailed), or %error-verbose: syntax
+    // errors name the unexpected token and the expected ones, and the parser
+    // carries the name table and the calls that list the expected tokens.
+    bool error_verbose = false;
 
     // The trailing section.  When the grammar has a second "%%", the rest of
     // that line after the mark, up to and including its newline (just "\n"
@@ -162,6 +170,13 @@ struct Grammar {
         const short *sp = ritem.data() + item;
         while (*sp >= 0) sp++;
         return -*sp;
+    }
+    // A token's name in the parser's messages and traces: its alias, or its
+    // name.
+    const char *token_display(int token) const {
+        const size_t t = static_cast<size_t>(token);
+        return t < token_alias.size() && !token_alias[t].empty() ? token_alias[t].c_str()
+                                                                 : symbol_name[t];
     }
     // Fills name_pool and symbol_name from `names`, one per symbol number.
     void set_symbol_names(const std::vector<std::string> &names);

@@ -1,5 +1,6 @@
-// The automaton as a DOT graph.  Labels are the report's item lines, ended by
-// "\l" so that Graphviz aligns them on the left.
+// The automaton as a DOT graph.  Labels are the report's item lines (the
+// kernel items and the empty rules reduced), ended by "\l" so that Graphviz
+// aligns them on the left; edges are the report's shifts and gotos.
 #include "graph.h"
 
 #include <vector>
@@ -52,14 +53,30 @@ static void put_conflict_tokens(FILE *f, const Grammar &g, const Actions &action
     fputs("\\l", f);
 }
 
-// Distances from `center` over transitions in both directions, -1 beyond
-// `distance`: a breadth-first search that stops at the limit.
-static std::vector<int> distances(const Automaton &a, int center, int distance) {
-    const int nstates = a.nstates;
+// The transitions the picture draws, by state: those the report lists, each
+// goto and each shift that precedence or associativity left in place (a
+// %nonassoc error entry has none).
+static std::vector<std::vector<int>> drawn_transitions(const Grammar &g, const Automaton &a,
+                                                       const Actions &actions) {
+    std::vector<std::vector<int>> out(a.nstates);
+    for (int s = 0; s < a.nstates; ++s) {
+        const shifts *sp = a.shift_table[s];
+        if (sp == nullptr) continue;
+        for (int i = 0; i < sp->nshifts; ++i) {
+            const int t = sp->shift[i], symbol = a.accessing_symbol[t];
+            if (symbol >= g.start_symbol || shifts_token(actions, s, symbol)) out[s].push_back(t);
+        }
+    }
+    return out;
+}
+
+// Distances from `center` over the drawn transitions in both directions, -1
+// beyond `distance`: a breadth-first search that stops at the limit.
+static std::vector<int> distances(const std::vector<std::vector<int>> &out, int center, int distance) {
+    const int nstates = static_cast<int>(out.size());
     std::vector<std::vector<int>> into(nstates);
     for (int s = 0; s < nstates; ++s)
-        if (const shifts *sp = a.shift_table[s])
-            for (int i = 0; i < sp->nshifts; ++i) into[sp->shift[i]].push_back(s);
+        for (int t : out[s]) into[t].push_back(s);
     std::vector<int> dist(nstates, -1);
     std::vector<int> queue{center};
     dist[center] = 0;
@@ -71,8 +88,7 @@ static std::vector<int> distances(const Automaton &a, int center, int distance) 
             dist[t] = dist[s] + 1;
             queue.push_back(t);
         };
-        if (const shifts *sp = a.shift_table[s])
-            for (int i = 0; i < sp->nshifts; ++i) visit(sp->shift[i]);
+        for (int t : out[s]) visit(t);
         for (int t : into[s]) visit(t);
     }
     return dist;
@@ -81,9 +97,11 @@ static std::vector<int> distances(const Automaton &a, int center, int distance) 
 void write_graph(FILE *f, int center, int distance, const Grammar &g, const Automaton &a,
                  const Lookaheads &, const Actions &actions) {
     const int nstates = a.nstates;
+    const std::vector<std::vector<int>> transitions = drawn_transitions(g, a, actions);
     std::vector<int> dist;
-    if (center >= 0) dist = distances(a, center, distance);
+    if (center >= 0) dist = distances(transitions, center, distance);
     auto drawn = [&](int s) { return center < 0 || dist[s] >= 0; };
+    std::vector<int> empty_rules;
 
     fputs("digraph automaton {\n", f);
     fputs("  node [shape=box, fontname=\"monospace\"];\n", f);
@@ -93,6 +111,8 @@ void write_graph(FILE *f, int center, int distance, const Grammar &g, const Auto
         fprintf(f, "  s%d [label=\"state %d\\l", s, s);
         const core *cp = a.state_table[s];
         for (int i = 0; i < cp->nitems; ++i) put_item(f, g, cp->items[i]);
+        empty_reductions(g, actions, s, empty_rules);
+        for (int rule : empty_rules) put_item(f, g, g.rrhs[rule]);
         bool conflict = actions.SRconflicts[s] > 0 || actions.RRconflicts[s] > 0;
         if (conflict) put_conflict_tokens(f, g, actions, s);
         putc('"', f);
@@ -101,10 +121,8 @@ void write_graph(FILE *f, int center, int distance, const Grammar &g, const Auto
         fputs("];\n", f);
     }
     for (int s = 0; s < nstates; ++s) {
-        const shifts *sp = a.shift_table[s];
-        if (sp == nullptr || !drawn(s)) continue;
-        for (int i = 0; i < sp->nshifts; ++i) {
-            int t = sp->shift[i];
+        if (!drawn(s)) continue;
+        for (int t : transitions[s]) {
             if (!drawn(t)) continue;
             fprintf(f, "  s%d -> s%d [label=\"", s, t);
             put_name(f, g.symbol_name[a.accessing_symbol[t]]);

@@ -1,7 +1,7 @@
 // A picture of the automaton in Graphviz's DOT language, for tarn-explain:
-// one node per state with its kernel items, one edge per transition, the
-// states with counted conflicts in a colour of their own.  It only reads the
-// values of the earlier phases.
+// one node per state with the items the report lists for it, one edge per
+// shift or goto of the report, the states with counted conflicts in a colour
+// of their own.  It only reads the values of the earlier phases.
 #ifndef TARN_GRAPH_H
 #define TARN_GRAPH_H
 

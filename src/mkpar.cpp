@@ -286,3 +286,20 @@ Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la) 
     builder.run();
     return actions;
 }
+
+void empty_reductions(const Grammar &g, const Actions &actions, int state, std::vector<int> &out) {
+    out.clear();
+    for (const action *p = actions.begin(state); p != actions.end(state); ++p) {
+        if (p->action_code != 2 || p->suppressed > 1) continue;
+        const int rule = p->number;
+        if (g.rrhs[rule] + 1 != g.rrhs[rule + 1]) continue;
+        auto at = std::lower_bound(out.begin(), out.end(), rule);
+        if (at == out.end() || *at != rule) out.insert(at, rule);
+    }
+}
+
+bool shifts_token(const Actions &actions, int state, int token) {
+    for (const action *p = actions.begin(state); p != actions.end(state); ++p)
+        if (p->symbol == token && p->action_code == 1) return p->suppressed == 0;
+    return false;
+}

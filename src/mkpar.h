@@ -58,6 +58,14 @@ struct Actions {
 
 // Also prints the never-reduced and conflict summary lines.
 Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la);
+
+// The empty rules that a state's list reduces, precedence's removals left
+// out, each once in rule order: the report lists them with the state's
+// items, and so does the picture of tarn-explain.  `out` is replaced.
+void empty_reductions(const Grammar &g, const Actions &actions, int state, std::vector<int> &out);
+// Whether a state's list shifts `token`: a shift is there and precedence or
+// associativity did not remove it.
+bool shifts_token(const Actions &actions, int state, int token);
 // Ends the run with an error when the grammar's %expect or %expect-rr names
 // another number than was counted.
 void check_expected_conflicts(const Grammar &g, const Actions &actions);

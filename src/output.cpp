@@ -11,6 +11,7 @@
 
 #include "defines.h"
 #include "output_streams.h"
+#include "syntax_errors.h"
 #include "table_writer.h"
 
 // ---------------------------------------------------------------- copied text
@@ -115,6 +116,14 @@ void output_prefix(CodeWriter &code, const Grammar &g) {
                 fprintf(code.code_file, "#define yydefault %sdefault\n", symbol_prefix);
                 ++code.outline;
                 if (rflag) fprintf(code.output_file, "#define yydefault %sdefault\n", symbol_prefix);
+            }
+        }
+        if (g.error_verbose) {
+            for (const char *suffix : {"prhs", "rhs"}) {
+                fprintf(code.code_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
+                ++code.outline;
+                if (rflag)
+                    fprintf(code.output_file, "#define yy%s %s%s\n", suffix, symbol_prefix, suffix);
             }
         }
     }
@@ -299,15 +308,16 @@ void output_debug(CodeWriter &code, const Grammar &g, const Actions &actions) {
     ++code.outline;
 
     std::vector<const char *> symnam(static_cast<size_t>(max) + 1, nullptr);
-    for (int i = g.ntokens - 1; i >= 2; --i) symnam[g.symbol_value[i]] = g.symbol_name[i];
+    for (int i = g.ntokens - 1; i >= 2; --i) symnam[g.symbol_value[i]] = g.token_display(i);
     symnam[0] = "end-of-file";
 
     // An array that is not itself constant has external linkage without a
     // keyword, which a split run needs; an initialised non-constant `extern`
-    // would draw warnings.  The strings themselves are constant.
-    fputs(rflag ? "#if YYDEBUG\nconst char *yyname[] = {"
-                : "#if YYDEBUG\nstatic const char *yyname[] = {",
-          out);
+    // would draw warnings.  The strings themselves are constant.  The
+    // messages of parse.error verbose need the names also without tracing.
+    const char *const debug_only = "#if YYDEBUG\n";
+    if (!g.error_verbose) fputs(debug_only, out);
+    fputs(rflag ? "const char *yyname[] = {" : "static const char *yyname[] = {", out);
     count_output_lines(code, 1);
     int column = 80;
     for (int v = 0; v <= max; ++v) {
@@ -323,6 +333,7 @@ void output_debug(CodeWriter &code, const Grammar &g, const Actions &actions) {
     fputs("\n};\n", out);
     count_output_lines(code, 2);
 
+    if (g.error_verbose) fputs(debug_only, out);
     fputs(rflag ? "const char *yyrule[] = {\n" : "static  const char *yyrule[] = {\n", out);
     count_output_lines(code, 1);
     for (int r = 2; r < g.nrules; ++r) {
@@ -363,10 +374,14 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     if (g.default_reduction_most) output_yydefault(code, actions);
     output_yyrsingle(code, actions);
     output_packed_tables(code, g, tables);
+    output_rhs_tables(code, g);
     output_debug(code, g, actions);
     output_stype(code, g);
     output_runtime(code, g, tables);
-    if (rflag) output_table_declarations(code, g, tables);
+    if (rflag) {
+        output_table_declarations(code, g, tables);
+        output_rhs_declarations(code, g);
+    }
     write_section(code, g, header);
     output_trailing_text(code, g);
     write_section(code, g, body);
@@ -374,4 +389,5 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     write_section(code, g, trailer);
     output_destructors(code, g);
     output_printers(code, g);
+    output_error_functions(code, g);
 }

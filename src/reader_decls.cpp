@@ -1,9 +1,9 @@
-// The declarations section: %token and the precedence declarations, %type,
-// %start, %union, %{ %}, %ident and %expect, which the declaration table
-// (reader_table.cpp) calls.  The declared symbols go to the symbol table,
-// the text blocks and the union to the work files (the text once the
-// section's "%%" is read); the start symbol, %union, %expect and the %ident
-// lines to the Grammar.
+// The declarations section: %token (with its aliases) and the precedence
+// declarations, %type, %start, %union, %{ %}, %ident and %expect, which the
+// declaration table (reader_table.cpp) calls.  The declared symbols go to
+// the symbol table, the text blocks and the union to the work files (the
+// text once the section's "%%" is read); the start symbol, %union, %expect
+// and the %ident lines to the Grammar.
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +18,7 @@ bucket *GrammarReader::get_literal() {
     int single;
     size_t n = scan_literal(&single);
     bucket *bp = symtab.lookup(cache.data());
+    if (bp->alias_of != nullptr) return bp->alias_of;
     if (bp->nterm) nterm_is_token(lineno, bp->name);
     bp->class_ = CLASS_TOKEN;
     if (n == 1 && bp->value == -1) bp->value = static_cast<short>(single);
@@ -44,6 +45,29 @@ bucket *GrammarReader::get_name() {
     return bp;
 }
 
+// %token NAME "alias" (or NAME number "alias"): the literal, at cptr, is
+// another spelling of the token.  A literal that already stands for a token
+// of its own or for another token, or a second alias for the token, is an
+// error.
+void GrammarReader::declare_alias(bucket *bp) {
+    kept_pos at = keep_pos(cptr);
+    int single;
+    scan_literal(&single);
+    const char *name = cache.data();
+    bucket *known = symtab.find_symbol(name);
+    if (known != nullptr && known->alias_of == nullptr)
+        alias_is_token(at.lineno, at.line(), at.cptr(), name);
+    if (known != nullptr && known->alias_of != bp)
+        alias_taken(at.lineno, at.line(), at.cptr(), name, known->alias_of->name);
+    if (bp->alias != nullptr && strcmp(bp->alias, name) != 0)
+        second_alias(at.lineno, at.line(), at.cptr(), bp->name, bp->alias);
+    if (known != nullptr) return;
+    bucket *alias = symtab.make_alias(name);
+    alias->class_ = CLASS_TOKEN;
+    alias->alias_of = bp;
+    bp->alias = alias->name;
+}
+
 void GrammarReader::declare_tokens(int assoc) {
     if (assoc != ASSOC_NONE) {
         if (prec >= MAXSHORT) fatal("too many precedence levels");
@@ -59,7 +83,8 @@ void GrammarReader::declare_tokens(int assoc) {
     }
     for (;;) {
         bucket *bp;
-        if (begins_name(c))
+        const bool named = begins_name(c);
+        if (named)
             bp = get_name();
         else if (c == '\'' || c == '"')
             bp = get_literal();
@@ -85,6 +110,11 @@ void GrammarReader::declare_tokens(int assoc) {
             if (big) value_out_of_range(lineno, bp->name);
             if (bp->value != -1 && bp->value != value) revalued_warning(lineno, bp->name);
             bp->value = static_cast<short>(value);
+            c = nextc();
+            if (c == -1) unexpected_EOF(lineno);
+        }
+        if (named && assoc == ASSOC_NONE && c == '"') {
+            declare_alias(bp);
             c = nextc();
             if (c == -1) unexpected_EOF(lineno);
         }

@@ -111,7 +111,9 @@ void GrammarReader::pack_symbols() {
     g.symbol_value[0] = 0;
     g.symbol_prec[0] = 0;
     g.symbol_assoc[0] = ASSOC_NONE;
+    g.token_alias.assign(ntokens, std::string());
     for (i = 1; i < ntokens; ++i) {
+        if (v[i]->alias != nullptr) g.token_alias[i] = v[i]->alias;
         g.symbol_name[i] = v[i]->name;
         g.symbol_value[i] = v[i]->value;
         g.symbol_prec[i] = v[i]->prec;

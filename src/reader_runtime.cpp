@@ -257,6 +257,7 @@ void GrammarReader::resolve_symbol_code(symbol_code_kind &kind) {
             bucket *bp = symtab.find_symbol(t.name.c_str());
             if (bp == nullptr)
                 undefined_destructor_symbol(kw, w.lineno, w.line(), w.cptr(), t.name.c_str());
+            if (bp->alias_of != nullptr) bp = bp->alias_of;
             if (strcmp(bp->name, "error") == 0) error_destructor(kw, w.lineno, w.line(), w.cptr());
             if (!by_symbol.emplace(bp, t.decl).second)
                 destructor_redeclared(kw, w.lineno, w.line(), w.cptr(), bp->name);

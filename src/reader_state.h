@@ -140,6 +140,7 @@ private:
     // reader_decls.cpp
     bucket *get_literal();
     bucket *get_name();
+    void declare_alias(bucket *bp);
     void declare_tokens(int assoc);
     void declare_types();
     void declare_start();

@@ -134,6 +134,11 @@ const declaration_entry *GrammarReader::find_declaration(const char *name) {
          }},
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
+        // The older spelling of %define parse.error verbose.
+        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &a) {
+             if (r.g.stack_growing) refuse(a, "%error-verbose with %define api.stack growing");
+             r.g.error_verbose = true;
+         }},
         {"destructor", FORM_OWN,
          [](GrammarReader &r, const decl_arg &) { r.declare_symbol_code(r.destructors); }},
         {"parse-param", FORM_OWN,
@@ -255,6 +260,9 @@ void GrammarReader::declare_define(const decl_arg &a) {
          }},
         {"api.stack", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"growing"});
+             // The expected tokens of a verbose message are found on a
+             // copy of the stack as large as the fixed one.
+             if (r.g.error_verbose) refuse(d.decl, "%define api.stack growing with a verbose parse.error");
              r.g.stack_growing = true;
          }},
         {"api.prefix", [](GrammarReader &r, const define_arg &d) {
@@ -268,6 +276,14 @@ void GrammarReader::declare_define(const decl_arg &a) {
         // most: every state whose reductions allow it reduces by default by
         // its most frequent rule; consistent: only states that reduce by one
         // rule and shift nothing.
+        // verbose (detailed is the same): syntax errors name the unexpected
+        // token and the expected ones; simple: the bare "syntax error".
+        {"parse.error", [](GrammarReader &r, const define_arg &d) {
+             accept_values(d, {"simple", "verbose", "detailed"});
+             r.g.error_verbose = d.value != "simple";
+             if (r.g.error_verbose && r.g.stack_growing)
+                 refuse(d.decl, "%define parse.error " + d.value + " with %define api.stack growing");
+         }},
         {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"most", "consistent"});
              r.g.default_reduction_most = d.value == "most";

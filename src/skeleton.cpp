@@ -52,8 +52,9 @@ const char *const tables[] = {
     R"~(extern const short yygindex[];)~",
     R"~(extern const short yytable[];)~",
     R"~(extern const short yycheck[];)~",
+    R"~(@V extern const char *yyname[];)~",
     R"~(#if YYDEBUG)~",
-    R"~(extern const char *yyname[];)~",
+    R"~(@v extern const char *yyname[];)~",
     R"~(extern const char *yyrule[];)~",
     R"~(#endif)~",
     nullptr,
@@ -112,6 +113,8 @@ const char *const body[] = {
     R"~(@gL     yylsp = yyls;)~",
     R"~(@L     yylloc = yyloc = YYLTYPE();)~",
     R"~(@g     yystate = *yyssp = 0;)~",
+    R"~(@V     yyerrlogp = yyerrlog;)~",
+    R"~(@V     yyexpn = 0;)~",
     // Growing stacks are allocated by the first parse.
     R"~(@G     yyss = yyssp = nullptr;)~",
     R"~(@G     yyvs = yyvsp = nullptr;)~",
@@ -163,6 +166,7 @@ const char *const body[] = {
     R"~(    YYSTYPE *yyvp = yyvsp;)~",
     R"~(    int yytok = yychar;)~",
     R"~(    int yyk = 0, yyj = 0;)~",
+    R"~(@V     short *yylogp = yyerrlogp;)~",
     // The last slot of the growing stacks, while they do not grow.
     R"~(@G     short *yytop = yyss + yystacksize - 1;)~",
     R"~(@L     if (yyssp == yyss) *yylsp = yylloc;)~",
@@ -172,6 +176,7 @@ const char *const body[] = {
     R"~(    {)~",
     R"~(@x         if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@X         if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@V         yylogp = yyerrlog;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
     R"~(        {)~",
@@ -231,8 +236,11 @@ const char *const body[] = {
     R"~(#endif)~",
     R"~(yynewerror:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@e     yyerror("syntax error");)~",
-    R"~(@E     yyerror($(ERR)"syntax error");)~",
+    R"~(@V     yyerrlogp = yylogp;)~",
+    R"~(@ev     yyerror("syntax error");)~",
+    R"~(@Ev     yyerror($(ERR)"syntax error");)~",
+    R"~(@eV     yyerror(yysyntaxerror());)~",
+    R"~(@EV     yyerror($(ERR)yysyntaxerror());)~",
     R"~(#if 1)~",
     R"~(    goto yyerrlab;)~",
     R"~(#endif)~",
@@ -265,6 +273,7 @@ const char *const body[] = {
     R"~(                yyst = *++yysp = yytable[yyk];)~",
     R"~(                *++yyvp = yylval;)~",
     R"~(@L                 *++yylsp = yylloc;)~",
+    R"~(@V                 yylogp = yyerrlog;)~",
     R"~(                goto yyloop;)~",
     R"~(            })~",
     R"~(            else)~",
@@ -326,6 +335,10 @@ const char *const body[] = {
     R"~(        goto yyloop;)~",
     R"~(    })~",
     R"~(yyreduce:)~",
+    // The reductions since the lookahead was read, for the expected tokens
+    // of a syntax error (note [expected set] in syntax_errors.cpp).
+    R"~(@V     if (yylogp < yyerrlog + YYSTACKSIZE) *yylogp++ = static_cast<short>(yyk);)~",
+    R"~(@V     else yylogp = yyerrkeep(yysp, yylogp);)~",
     R"~(#if YYDEBUG)~",
     R"~(    if (yydebug))~",
     R"~(        printf("%sdebug: state %d, reducing by rule %d (%s)\n",)~",
@@ -363,6 +376,7 @@ const char *const trailer[] = {
     R"~(        {)~",
     R"~(@x             if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@X             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@V             yylogp = yyerrlog;)~",
     R"~(#if YYDEBUG)~",
     R"~(            if (yydebug))~",
     R"~(            {)~",
@@ -562,11 +576,12 @@ const char *const location_defaults[] = {
 // one destructor, P with parse parameters, X with lex parameters, E when
 // yyerror takes more than the message (locations or parse parameters), Y
 // when an action or a %{ %} block names YYERROR, M with %define
-// lr.default-reduction most, R with a %printer, G with %define api.stack
-// growing; the lower-case letter means the opposite; X also holds for a pure parser (%define api.pure), whose
-// yylex takes the lookahead's value and location by pointer before the lex
-// parameters.  A plain grammar thus gets exactly the unmarked lines and
-// the lower-case ones.  In a marked line $(LEX),
+// lr.default-reduction most, R with a %printer, V with %define parse.error
+// verbose, G with %define api.stack growing; the lower-case letter means the
+// opposite; X also holds for a pure parser (%define api.pure), whose yylex
+// takes the lookahead's value and location by pointer before the lex
+// parameters.  A plain grammar thus gets exactly the unmarked lines and the
+// lower-case ones.  In a marked line $(LEX),
 // $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
 // arguments of yyerror before the message, the constructor's parameters and
 // its member initialisers; $(MOVED) the move constructor's initialisers of
@@ -590,6 +605,9 @@ static bool holds(const Grammar &g, char letter) {
     case 'Y': return g.error_macro_used;
     case 'y': return !g.error_macro_used;
     case 'M': return g.default_reduction_most;
+    case 'm': return !g.default_reduction_most;
+    case 'V': return g.error_verbose;
+    case 'v': return !g.error_verbose;
     case 'G': return g.stack_growing;
     case 'g': return !g.stack_growing;
     default: TARN_ASSERT(!"unknown skeleton condition");

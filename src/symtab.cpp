@@ -60,6 +60,15 @@ bucket *SymbolTable::find_symbol(const char *name) const {
     return nullptr;
 }
 
+bucket *SymbolTable::make_alias(const char *name) {
+    TARN_ASSERT(find_symbol(name) == nullptr);
+    bucket *bp = make_bucket(name);
+    bucket **link = &chains[hash(name)];
+    while (*link != nullptr) link = &(*link)->link;
+    *link = bp;
+    return bp;
+}
+
 void SymbolTable::append(bucket *bp) {
     last_symbol->next = bp;
     last_symbol = bp;

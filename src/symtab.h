@@ -32,6 +32,11 @@ struct bucket {
     // Declared by %nterm: never a token.
     bool nterm = false;
     std::unique_ptr<char[]> own_name;
+    // A string literal declared as another spelling of a named token
+    // (%token NAME "alias") is a record of the chains only, never packed:
+    // alias_of is the token it names, whose `alias` is the literal's name.
+    bucket *alias_of = nullptr;
+    const char *alias = nullptr;
 };
 
 // 31-fold hash of a name onto the table's chains.
@@ -54,6 +59,8 @@ public:
     // A made record at the end of the list, where no lookup finds it: the
     // nonterminal of an embedded action.
     void append(bucket *bp);
+    // A new record that lookups find but the list does not hold: an alias.
+    bucket *make_alias(const char *name);
 
     // Every symbol of the list in creation order, linked through `next`.
     bucket *first_symbol = nullptr;

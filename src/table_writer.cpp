@@ -3,6 +3,7 @@
 #include "table_writer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "output_streams.h"
 
@@ -150,4 +151,43 @@ void output_packed_tables(CodeWriter &code, const Grammar &g, const Tables &t) {
     w.table(t.type_of("yytable"), "yytable", 40, t.table.data(), t.high + 1);
     w.table(t.type_of("yycheck"), "yycheck", 40, t.check.data(), t.high + 1);
     if (output_step_hook != nullptr) output_step_hook(nullptr);
+}
+
+namespace {
+
+std::vector<int> rhs_codes(const Grammar &g, std::vector<int> *starts) {
+    const int max = max_token_value(g);
+    std::vector<int> codes;
+    for (int r = 2; r < g.nrules; ++r) {
+        starts->push_back(static_cast<int>(codes.size()));
+        for (int i = g.rrhs[r]; g.ritem[i] >= 0; ++i) codes.push_back(symbol_code(g, g.ritem[i], max));
+        codes.push_back(-1);
+    }
+    return codes;
+}
+
+const char *table_type(const std::vector<int> &values) {
+    for (int v : values)
+        if (v < -32768 || v > 32767) return "int";
+    return "short";
+}
+
+}  // namespace
+
+void output_rhs_tables(CodeWriter &code, const Grammar &g) {
+    if (!g.error_verbose) return;
+    std::vector<int> starts;
+    const std::vector<int> codes = rhs_codes(g, &starts);
+    TableWriter w(code);
+    w.table(table_type(starts), "yyprhs", 41, starts.data(), static_cast<int>(starts.size()));
+    w.table(table_type(codes), "yyrhs", 42, codes.data(), static_cast<int>(codes.size()));
+}
+
+void output_rhs_declarations(CodeWriter &code, const Grammar &g) {
+    if (!g.error_verbose) return;
+    std::vector<int> starts;
+    const std::vector<int> codes = rhs_codes(g, &starts);
+    fprintf(code.code_file, "extern const %s yyprhs[];\nextern const %s yyrhs[];\n",
+            table_type(starts), table_type(codes));
+    code.outline += 2;
 }

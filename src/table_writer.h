@@ -22,5 +22,12 @@ void output_yyrsingle(CodeWriter &code, const Actions &actions);
 // yydgoto, yysindex, yyrindex, yygindex, then YYTABLESIZE in the code file,
 // yytable and yycheck; the benchmark times them as the step "write_tables".
 void output_packed_tables(CodeWriter &code, const Grammar &g, const Tables &tables);
+// With parse.error verbose, yyprhs and yyrhs: each rule's right side, by
+// the codes of its symbols (a nonterminal's above YYMAXTOKEN) and ended by -1.
+// The expected tokens of a syntax error take back the reductions made on the
+// unexpected token through them.
+void output_rhs_tables(CodeWriter &code, const Grammar &g);
+// Their declarations in the code file of a split run.
+void output_rhs_declarations(CodeWriter &code, const Grammar &g);
 
 #endif

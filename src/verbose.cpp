@@ -90,14 +90,14 @@ private:
 // The writing of the states and the summary of one report.
 struct Report {
     Report(const Grammar &grammar, const Automaton &automaton, const Actions &acts)
-        : g(grammar), a(automaton), actions(acts), out(verbose_file), null_rules(g.nrules) {}
+        : g(grammar), a(automaton), actions(acts), out(verbose_file) {}
 
     const Grammar &g;
     const Automaton &a;
     const Actions &actions;
     ReportWriter out;
     // The empty rules reduced in the state being written, ascending.
-    std::vector<short> null_rules;
+    std::vector<int> null_rules;
 
     void write();
     void print_conflicts(int state);
@@ -162,23 +162,12 @@ void Report::print_core(int state) {
 }
 
 void Report::print_nulls(int state) {
-    int nnulls = 0;
-    for (const action *p = actions.begin(state); p != actions.end(state); ++p) {
-        if (p->action_code != 2 || p->suppressed > 1) continue;
-        int rule = p->number;
-        if (g.rrhs[rule] + 1 != g.rrhs[rule + 1]) continue;
-        int j = 0;
-        while (j < nnulls && null_rules[j] < rule) j++;
-        if (j < nnulls && null_rules[j] == rule) continue;
-        for (int k = nnulls; k > j; k--) null_rules[k] = null_rules[k - 1];
-        null_rules[j] = static_cast<short>(rule);
-        nnulls++;
-    }
-    for (int i = 0; i < nnulls; i++) {
+    empty_reductions(g, actions, state, null_rules);
+    for (int rule : null_rules) {
         out.put_char('\t');
-        out.put_text(g.symbol_name[g.rlhs[null_rules[i]]]);
+        out.put_text(g.symbol_name[g.rlhs[rule]]);
         out.put_text(" : .  (");
-        out.put_number(null_rules[i] - 2);
+        out.put_number(rule - 2);
         out.put_text(")\n");
     }
     out.put_char('\n');

@@ -41,7 +41,7 @@ bool JsonLexer::hex4(unsigned &code) {
     return true;
 }
 
-int JsonLexer::string(YYSTYPE *lval) {
+int JsonLexer::string(jsTYPE *lval) {
     std::string s;
     ++pos_;
     for (;;) {
@@ -85,7 +85,7 @@ int JsonLexer::string(YYSTYPE *lval) {
     return JS_STRING;
 }
 
-int JsonLexer::next(YYSTYPE *lval) {
+int JsonLexer::next(jsTYPE *lval) {
     while (pos_ < text_.size()) {
         char c = text_[pos_];
         if (c == '\n') ++line_;

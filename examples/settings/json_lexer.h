@@ -13,7 +13,7 @@ public:
     JsonLexer(const std::string &text, Document &doc) : text_(text), doc_(doc) {}
 
     // The next token; its value, if any, goes to *lval.
-    int next(YYSTYPE *lval);
+    int next(jsTYPE *lval);
     // The line of the token returned last.
     int line() const { return token_line_; }
 
@@ -23,7 +23,7 @@ public:
 private:
     int bad(const std::string &why);
     bool hex4(unsigned &code);
-    int string(YYSTYPE *lval);
+    int string(jsTYPE *lval);
 
     const std::string &text_;
     Document &doc_;

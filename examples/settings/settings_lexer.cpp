@@ -15,7 +15,7 @@ int SettingsLexer::bad(const std::string &why) {
     return ST_BAD;
 }
 
-int SettingsLexer::next(YYSTYPE *lval) {
+int SettingsLexer::next(stTYPE *lval) {
     for (;;) {
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r'))
             ++pos_;

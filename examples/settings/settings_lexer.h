@@ -14,7 +14,7 @@ public:
 
     // The next token; its value, if any, goes to *lval.  A newline ends
     // every line, also the last one when the text does not.
-    int next(YYSTYPE *lval);
+    int next(stTYPE *lval);
     // The line of the token returned last.
     int line() const { return token_line_; }
 

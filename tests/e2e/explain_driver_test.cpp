@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <map>
 #include <regex>
@@ -22,8 +23,8 @@ namespace {
     if (!have_explain()) GTEST_SKIP() << "tarn-explain is not built"
 
 const std::string usage_line =
-    "usage: tarn-explain [-ax] [-n steps] [-t secs] [-T secs] [-g file.dot [-s state] [-d "
-    "distance]] filename\n";
+    "usage: tarn-explain [-aex] [-n steps] [-t secs] [-T secs] [-w width] [-g file.dot [-s state] "
+    "[-d distance]] filename\n";
 
 const std::string dangling =
     "%token IF THEN ELSE X\n%%\n"
@@ -43,6 +44,8 @@ TEST(ExplainDriver, UsageErrors) {
         {"-n-1", "gram.y"},
         {"-t", "2s", "gram.y"},
         {"-T", "", "gram.y"},
+        {"-w", "wide", "gram.y"},
+        {"-w-1", "gram.y"},
         {"-q", "gram.y"},
         {"-axq", "gram.y"},
         {"-s", "3", "gram.y"},
@@ -80,11 +83,13 @@ TEST(ExplainDriver, HelpAndVersion) {
     const std::string help =
         usage_line +
         "  -a           also explain the conflicts that precedence settled\n"
+        "  -e           one block for each conflict, also where several share the two actions\n"
         "  -x           add each example as tokens only, for the generated parser\n"
         "  -n steps     configurations the search for an ambiguous example tries per conflict "
         "(100000)\n"
         "  -t secs      time per conflict (2)\n"
         "  -T secs      time for all conflicts (60)\n"
+        "  -w width     derivations wider than this are drawn as trees; 0: never (100)\n"
         "  -g file.dot  also draw the automaton in Graphviz's DOT language\n"
         "  -s state     with -g: draw only the states near this one\n"
         "  -d distance  with -s: how many transitions away a drawn state may be (2)\n"
@@ -348,18 +353,51 @@ TEST(ExplainDriver, LeftRecursionThatBringsTheTokenStaysInTheDerivation) {
         << r.out;
 }
 
+// The options of the layout reach the explanation: -e one block per
+// conflict, -w the width at which a pair of derivations becomes two trees.
+TEST(ExplainDriver, LayoutOptions) {
+    NEED_EXPLAIN();
+    TempDir dir;
+    write_file(dir / "gram.y", "%token X\n%%\ns : a ';' | b ';' | a '+' | b '+' ;\na : X ;\nb : X ;\n");
+    const struct {
+        std::vector<std::string> args;
+        int heads;
+        bool trees;
+    } cases[] = {
+        {{"gram.y"}, 1, false},
+        {{"-e", "gram.y"}, 2, false},
+        {{"-aex", "gram.y"}, 2, false},
+        {{"-w", "20", "gram.y"}, 1, true},
+        {{"-e", "-w20", "gram.y"}, 2, true},
+        {{"-w0", "gram.y"}, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        RunResult r = run_explain_in(dir.path(), c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        size_t heads = 0;
+        for (size_t at = r.out.find(": reduce/reduce conflict on "); at != std::string::npos;
+             at = r.out.find(": reduce/reduce conflict on ", at + 1))
+            ++heads;
+        EXPECT_EQ(heads, static_cast<size_t>(c.heads)) << r.out;
+        EXPECT_EQ(r.out.find("  reduce 5:   a ::= X .  (line 4)\n") != std::string::npos, c.trees) << r.out;
+        EXPECT_EQ(r.out.find("::=[") == std::string::npos, c.trees) << r.out;
+        EXPECT_NE(r.out.find("summary: 2 conflicts: 2 ambiguous"), std::string::npos) << r.out;
+    }
+}
+
 // An interrupt in the middle of a long search ends the run as it ends tarn:
 // status 1, the work files gone, no file written but the picture, which was
 // complete before the search began.
 TEST(ExplainDriver, InterruptedSearchEndsCleanly) {
     NEED_EXPLAIN();
-    // Thirty operators without precedence over juxtaposition: thousands of
-    // conflicts, each search bounded only by the generous limits below.
-    std::string g = "%token X";
-    for (int i = 0; i < 30; ++i) g += " O" + std::to_string(i);
-    g += "\n%%\ne : X | e e";
-    for (int i = 0; i < 30; ++i) g += " | e O" + std::to_string(i) + " e";
-    g += " ;\n";
+    // A nullable binary tree 25 deep: over a thousand conflicts whose
+    // examples prove nothing by themselves, each search bounded only by the
+    // generous limits below.
+    std::string g = "%token X\n%%\n";
+    for (int i = 0; i < 25; ++i)
+        g += "a" + std::to_string(i) + " : a" + std::to_string(i + 1) + " a" + std::to_string(i + 1) + " | X | ;\n";
+    g += "a25 : X | ;\n";
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir dir;
@@ -413,62 +451,151 @@ void expect_loads(const std::string &file) {
     EXPECT_EQ(out, "");
 }
 
-TEST(ExplainGraph, SmallGrammarLoadsInDot) {
-    NEED_EXPLAIN();
-    if (!have_dot()) GTEST_SKIP() << "Graphviz is not installed";
-    TempDir dir;
-    // Names that need escaping in a DOT string: quote, backslash, '&'.
-    write_file(dir / "gram.y",
-               "%token IF THEN ELSE X\n%%\n"
-               "s : IF X THEN s | IF X THEN s ELSE s | X | '\"' s '\\\\' | '&' ;\n");
-    RunResult r = run_explain_in(dir.path(), {"-g", "a.dot", "gram.y"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(r.has("a.dot"));
-    expect_loads(dir / "a.dot");
-
-    TempDir report;
-    write_file(report / "gram.y", read_file(dir / "gram.y"));
-    RunResult v = run_tarn_in(report.path(), {"-v", "gram.y"});
-    ASSERT_EQ(v.status, 0);
-    std::smatch m;
-    std::string y = v.file("y.output");
-    ASSERT_TRUE(std::regex_search(y, m, std::regex(R"((\d+) states\n)")));
-    const int nstates = std::stoi(m[1]);
-
-    Graph g = parse_dot(r.file("a.dot"));
-    EXPECT_EQ(static_cast<int>(g.labels.size()), nstates);
-    // The kernel items are the report's lines for each state.
-    for (const auto &l : g.labels) {
-        std::string items;
-        std::regex item(R"(\\l)");
-        std::string text = std::regex_replace(l.second, item, "\n");
-        text = std::regex_replace(text, std::regex(R"(\\(["\\]))"), "$1");
-        text = std::regex_replace(text, std::regex("&amp;"), "&");
-        std::string head = "state " + std::to_string(l.first) + "\n";
-        ASSERT_EQ(text.rfind(head, 0), 0u) << text;
-        std::istringstream lines(text.substr(head.size()));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("conflicts on ", 0) == 0) continue;
-            EXPECT_NE(y.find("state " + std::to_string(l.first) + "\n"), std::string::npos);
-            EXPECT_NE(y.find("\t" + line + "\n"), std::string::npos) << line;
+// A name as the report writes it, from its form in a DOT string.
+std::string undotted(const std::string &s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s.compare(i, 5, "&amp;") == 0) {
+            out += '&';
+            i += 4;
+        } else if (s[i] == '\\' && i + 4 < s.size() && s[i + 1] == '\\' && isdigit(s[i + 2]) &&
+                   isdigit(s[i + 3]) && isdigit(s[i + 4])) {
+            out += static_cast<char>(std::stoi(s.substr(i + 2, 3), nullptr, 8));
+            i += 4;
+        } else if (s[i] == '\\' && i + 1 < s.size()) {
+            out += s[++i];
+        } else {
+            out += s[i];
         }
     }
-    // The dangling ELSE is the only conflict: one coloured state naming it.
-    ASSERT_EQ(g.coloured.size(), 1u);
-    EXPECT_NE(g.labels[*g.coloured.begin()].find("conflicts on ELSE\\l"), std::string::npos);
-    EXPECT_NE(y.find(std::to_string(*g.coloured.begin()) + ": shift/reduce conflict"),
-              std::string::npos);
-    // Every transition of the report is an edge: "\tSYM  shift N" and
-    // "\tSYM  goto N" lines.
-    size_t transitions = 0;
-    std::regex move(R"(\t(\S+)  (shift|goto) (\d+)\n)");
-    for (auto it = std::sregex_iterator(y.begin(), y.end(), move); it != std::sregex_iterator(); ++it)
-        ++transitions;
-    EXPECT_EQ(g.edges.size(), transitions);
-    bool quote_edge = false;
-    for (const auto &e : g.edges) quote_edge |= e.second.second == "'\\\"'";
-    EXPECT_TRUE(quote_edge);
+    return out;
+}
+
+// What the report says of each state: its item lines, and its shifts and
+// gotos as (target, symbol).
+struct ReportState {
+    std::vector<std::string> items;
+    std::multiset<std::pair<int, std::string>> moves;
+};
+
+std::map<int, ReportState> report_states(const std::string &y) {
+    std::map<int, ReportState> states;
+    static const std::regex head(R"(state (\d+))");
+    static const std::regex move(R"(\t(\S+)  (shift|goto) (\d+))");
+    std::istringstream in(y);
+    ReportState *at = nullptr;
+    bool in_items = false;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, head)) {
+            at = &states[std::stoi(m[1])];
+            in_items = true;
+        } else if (at == nullptr) {
+            continue;
+        } else if (line.empty()) {
+            in_items = false;
+        } else if (in_items && line[0] == '\t') {
+            at->items.push_back(line.substr(1));
+        } else if (std::regex_match(line, m, move)) {
+            at->moves.insert({std::stoi(m[3]), m[1]});
+        }
+    }
+    return states;
+}
+
+// The picture of `grammar` against the report tarn writes for it: one node
+// per state whose label lists exactly the report's item lines of the state
+// (and the tokens of its conflicts), one edge per shift or goto the report
+// lists and no other, the conflict states coloured.  Returns what differs.
+std::string picture_against_report(const std::string &grammar) {
+    std::ostringstream bad;
+    TempDir dir;
+    write_file(dir / "gram.y", grammar);
+    RunResult v = run_tarn_in(dir.path(), {"-v", "gram.y"});
+    if (v.status != 0) return "tarn: " + v.err;
+    RunResult r = run_explain_in(dir.path(), {"-w0", "-n1", "-g", "a.dot", "gram.y"});
+    if (r.status != 0) return "tarn-explain: " + r.err;
+    const std::string y = v.file("y.output");
+    std::map<int, ReportState> want = report_states(y);
+    Graph g = parse_dot(r.file("a.dot"));
+    if (g.labels.size() != want.size()) bad << g.labels.size() << " nodes for " << want.size() << " states\n";
+    std::map<int, ReportState> drawn;
+    for (const auto &l : g.labels) {
+        std::vector<std::string> lines;
+        const std::string &text = l.second;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\\l", at);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(undotted(text.substr(at, end - at)));
+            at = end + 2;
+        }
+        if (lines.empty() || lines[0] != "state " + std::to_string(l.first)) bad << "label " << text << "\n";
+        ReportState &d = drawn[l.first];
+        for (size_t k = 1; k < lines.size(); k++)
+            if (lines[k].rfind("conflicts on ", 0) != 0) d.items.push_back(lines[k]);
+        const bool conflict = y.find("\n" + std::to_string(l.first) + ": ") != std::string::npos ||
+                              y.rfind(std::to_string(l.first) + ": ", 0) == 0;
+        if (conflict != (g.coloured.count(l.first) > 0)) bad << "state " << l.first << " coloured wrongly\n";
+    }
+    for (const auto &e : g.edges) drawn[e.first].moves.insert({e.second.first, undotted(e.second.second)});
+    for (const auto &w : want) {
+        const ReportState &d = drawn[w.first];
+        if (d.items != w.second.items) bad << "state " << w.first << ": other items\n";
+        for (const auto &m : w.second.moves)
+            if (!d.moves.count(m)) bad << "state " << w.first << ": no edge on " << m.second << " to " << m.first << "\n";
+        for (const auto &m : d.moves)
+            if (!w.second.moves.count(m))
+                bad << "state " << w.first << ": an edge on " << m.second << " to " << m.first
+                    << " that the report has not\n";
+    }
+    if (have_dot()) {
+        std::string out;
+        if (run_shell("dot -Tsvg -o /dev/null '" + (dir / "a.dot") + "' 2>&1", &out) != 0 || !out.empty())
+            bad << "dot: " << out << "\n";
+    }
+    return bad.str();
+}
+
+TEST(ExplainGraph, EdgesAndLabelsAreTheReports) {
+    NEED_EXPLAIN();
+    const struct {
+        const char *name;
+        std::string grammar;
+    } cases[] = {
+        // Names that need escaping in a DOT string: quote, backslash, '&'.
+        {"escapes", "%token IF THEN ELSE X\n%%\n"
+                    "s : IF X THEN s | IF X THEN s ELSE s | X | '\"' s '\\\\' | '&' ;\n"},
+        // The shift on '+' out of the state of e '+' e . is gone: left
+        // associativity made it a reduction.
+        {"left", "%token NUM\n%left '+'\n%%\ne : e '+' e | NUM ;\n"},
+        // Every way precedence settles a conflict, a %nonassoc error entry
+        // among them, and empty rules reduced, which the report lists with
+        // the items.
+        {"precedence", "%token NUM\n%left '+'\n%right '^'\n%nonassoc '<'\n%%\n"
+                       "e : e '+' e | e '^' e | e '<' e | e '*' e | NUM | '(' opt ')' ;\nopt : | e ;\n"},
+        {"empty rules", "%token A B\n%%\ns : x y A | s B ;\nx : | A ;\ny : | B ;\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picture_against_report(c.grammar), "");
+    }
+    // The grammars of the examples and of the golden cases that tarn takes.
+    std::vector<std::string> files = {"examples/calc/calc.y", "examples/interp/interp.y",
+                                      "examples/settings/json.y", "examples/settings/settings.y"};
+    for (const std::string &name : list_dir(std::string(TARN_SOURCE_DIR) + "/tests/cases"))
+        files.push_back("tests/cases/" + name + "/gram.y");
+    int compared = 0;
+    for (const std::string &f : files) {
+        SCOPED_TRACE(f);
+        const std::string path = std::string(TARN_SOURCE_DIR) + "/" + f;
+        if (run_shell("test -f '" + path + "'") != 0) continue;
+        const std::string grammar = read_file(path);
+        std::string why = picture_against_report(grammar);
+        if (why.rfind("tarn: ", 0) == 0) continue;  // a case of a grammar error
+        EXPECT_EQ(why, "");
+        compared++;
+    }
+    EXPECT_GT(compared, 15);
 }
 
 // A large automaton: a chain of `modules` small sub-languages, each one

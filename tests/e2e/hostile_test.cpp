@@ -713,7 +713,10 @@ TEST(ExplainHostile, ExplodingSearchesStayWithinTheirBounds) {
         RunResult quick = run_explain_in(dir.path(), {"-x", "-a", "-T", "0", "gram.y"});
         EXPECT_EQ(quick.status, 0) << quick.err;
         EXPECT_EQ(explain_problem(quick, c.grammar, 0), "");
-        EXPECT_EQ(quick.out.find("verdict: ambiguous"), std::string::npos);
+        // No search ran: what the examples do not prove is left to the time.
+        for (const char *searched : {"step limit", "time limit per conflict", "memory bound", "length bound",
+                                     "search ended"})
+            EXPECT_EQ(quick.out.find(searched), std::string::npos) << searched;
 
         const double budget = 2;
         RunResult r = run_explain_in(dir.path(), {"-x", "-a", "-t", "0.5", "-T", "2", "gram.y"});

@@ -158,7 +158,7 @@ TEST(DebugTables, LiteralNamesCompileAsWritten) {
                   "s : '+' '\"' '\\\\' '\\n' \"while\" \"a\\\"b\" '\\'' NUM ZERO\n");
     }
     std::string h = r.file("y.tab.h");
-    EXPECT_NE(h.find("#endif\n#endif\n#define ZERO 0\n#define NUM 257\n#define while 258\nclass "),
+    EXPECT_NE(h.find("#endif\n#endif\n#define ZERO 0\n#define NUM 257\nclass "),
               std::string::npos)
         << h;
 }

@@ -1044,6 +1044,12 @@ const std::string wide_tables_runtime_grammar = wide_grammar::text(
     "void yyerror(const YYLTYPE &where, int *total, const char *message);\n",
     "%locations\n%destructor { *total += $$ + @$.first_line; } <>\n%parse-param { int *total }\n");
 
+// The same with the messages of parse.error verbose and an alias.
+const std::string strict_verbose_grammar =
+    std::string("%define parse.error verbose\n%token NAMED \"named\"\n") + strict_grammar;
+const std::string wide_tables_runtime_verbose_grammar =
+    "%define parse.error verbose\n" + wide_tables_runtime_grammar;
+
 const char *const strict_flags = "-Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion";
 
 // The language versions a compiler is tried at; the newest is spelled by its
@@ -1083,6 +1089,11 @@ const std::vector<StrictCase> strict_cases = {
     {"wide_tables_split_traced", wide_tables_grammar.c_str(), {"-r", "-t"}, {"y.tab.c", "y.code.c"},
      false, "extern const int yysindex[] = {"},
     {"wide_tables_runtime_split_traced", wide_tables_runtime_grammar.c_str(), {"-r", "-t"},
+     {"y.tab.c", "y.code.c"}, false, "extern const int yysindex[] = {"},
+    {"verbose", strict_verbose_grammar.c_str(), {}, {"y.tab.c"}, true},
+    {"verbose_split_prefix_traced", strict_verbose_grammar.c_str(), {"-r", "-p", "xx", "-t"},
+     {"y.tab.c", "y.code.c"}, false},
+    {"verbose_wide_tables_runtime_split", wide_tables_runtime_verbose_grammar.c_str(), {"-r"},
      {"y.tab.c", "y.code.c"}, false, "extern const int yysindex[] = {"},
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "build_steps.h"
+#include "random_grammar.h"
 #include "tarn_test.h"
 
 using namespace tarn_test;
@@ -28,25 +29,6 @@ const int program_count = 4;
 const char *const token_names = "ABCDE";
 const int token_count = 5;
 const int error_symbol = -1;
-
-struct Rng {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-};
-
-// A symbol is a token 0 .. token_count-1, a nonterminal token_count + i, or
-// error_symbol.
-struct Rule {
-    int lhs;
-    std::vector<int> rhs;
-};
 
 struct RandomGrammar {
     bool destructor;
@@ -188,17 +170,6 @@ std::string grammar_text(const RandomGrammar &g, Rng &rng, int index) {
         t += "    printf(\"grammar " + std::to_string(index) + " input " + std::to_string(i) +
              ": " + g.inputs[i] + "\\n\");\n    ledger_run<yyParser>(\"" + g.inputs[i] + "\");\n";
     return t + "}\n";
-}
-
-// The macros a generated file defines, to be undefined before the next.
-std::string undefines(const std::string &text) {
-    static const std::regex define("^[ \\t]*#[ \\t]*define[ \\t]+([A-Za-z_][A-Za-z0-9_]*)");
-    std::string out;
-    std::istringstream lines(text);
-    std::smatch m;
-    for (std::string line; std::getline(lines, line);)
-        if (std::regex_search(line, m, define)) out += "#undef " + m[1].str() + "\n";
-    return out;
 }
 
 TEST(RandomRecovery, EndsAndFreesEveryValueOnce) {

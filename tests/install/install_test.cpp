@@ -584,6 +584,25 @@ TEST(Install, SourceTreeConsumer) {
     EXPECT_FALSE(file_exists(c.build() + "/tarn/tests")) << "tarn's tests were configured";
     EXPECT_FALSE(file_exists(c.build() + "/spare.tab.c")) << "a parser nothing links was built";
     {
+        SCOPED_TRACE("a failed %expect with VERBOSE");
+        // Without its precedence '*' conflicts with every operator; the
+        // report in the build directory must be the one of this run.
+        std::string loose = calc_grammar;
+        replace_once(loose, "%token NUMBER\n", "%token NUMBER\n%expect 0\n");
+        replace_once(loose, "%left '*'\n", "");
+        c.set_grammar(loose);
+        r = c.make();
+        EXPECT_NE(r.status, 0) << r.out;
+        // CMake wraps the message where it likes.
+        EXPECT_NE(r.out.find("its report is"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.build() + "/calc.output"), std::string::npos) << r.out;
+        EXPECT_NE(read_file(c.build() + "/calc.output").find("shift/reduce conflict"), std::string::npos);
+        c.set_grammar(calc_grammar);
+        r = c.make();
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(read_file(c.build() + "/calc.output").find("shift/reduce conflict"), std::string::npos);
+    }
+    {
         SCOPED_TRACE("installing the consumer");
         TempDir prefix;
         r = sh(quoted(TARN_CMAKE) + " --install " + quoted(c.build()) + " --prefix " +

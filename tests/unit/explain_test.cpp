@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <regex>
@@ -33,13 +34,78 @@ std::vector<std::string> words_of(const std::string &text) {
 
 // ------------------------------------------------------------ the output
 
+// A derivation written as a tree, one node a line ("SYM ::= RIGHT SIDE
+// (line N)", two more spaces of indentation a level, "[SYM]" for a symbol
+// whose node follows one level deeper), in the bracket form of one line.
+// Throws on a tree that breaks the layout.
+std::string brackets_of_tree(const std::vector<std::string> &lines) {
+    if (lines.empty()) throw std::runtime_error("no lines");
+    auto indent = [](const std::string &l) { return l.find_first_not_of(' '); };
+    const size_t base = indent(lines[0]);
+    size_t i = 0;
+    std::function<std::string(size_t)> node = [&](size_t depth) -> std::string {
+        if (i >= lines.size()) throw std::runtime_error("a node is missing");
+        const std::string &l = lines[i];
+        if (indent(l) != base + 2 * depth) throw std::runtime_error("indentation of " + l);
+        static const std::regex with_line(R"(^(.*\S)  \(line [1-9][0-9]*\)$)");
+        std::smatch m;
+        std::string body = l.substr(indent(l));
+        if (std::regex_match(body, m, with_line))
+            body = m[1];
+        else if (body.rfind("$accept ::=", 0) != 0)
+            throw std::runtime_error("no line number in " + l);
+        std::vector<std::string> w = words_of(body);
+        if (w.size() < 2 || w[1] != "::=") throw std::runtime_error("not a node: " + l);
+        std::string out = w[0] + " ::=[";
+        for (size_t k = 2; k < w.size(); k++) {
+            const std::string &x = w[k];
+            if (x.size() > 2 && x.front() == '[' && x.back() == ']') {
+                ++i;
+                std::string kid = node(depth + 1);
+                if (kid.rfind(x.substr(1, x.size() - 2) + " ::=[", 0) != 0)
+                    throw std::runtime_error(x + " derived as " + kid);
+                out += " " + kid;
+            } else {
+                out += " " + x;
+            }
+        }
+        return out + " ]";
+    };
+    std::string tree = node(0);
+    if (i + 1 != lines.size()) throw std::runtime_error("lines after the tree: " + lines[i + 1]);
+    return tree;
+}
+
 struct Block {
     int state = -1;
-    std::string kind, token, first_action;
+    std::string kind, token, first_action;  // token: the first of `tokens`, the one explained
+    std::vector<std::string> tokens;        // the conflicts the block stands for
     int reduce_rule = -1;  // as the report numbers rules
     bool settled = false;
     std::string verdict;
     std::vector<std::pair<std::string, std::string>> lines;  // label, text, in order
+    std::vector<std::string> raw;  // by line: the line with its label blanked out
+
+    // The derivation of an action in the bracket form, read from the tree
+    // layout where the block has one: the lines of the action and "both".
+    std::string derivation(const std::string &label) const {
+        std::vector<std::string> tree;
+        bool layout = false;
+        for (size_t i = 0; i < lines.size(); i++) {
+            layout = layout || lines[i].first == "both";
+            if (lines[i].first == label || lines[i].first == "both") tree.push_back(raw[i]);
+        }
+        // A tree of one node is one line too, without the bracket.
+        if (!layout && all(label).size() == 1) {
+            std::vector<std::string> w = words_of(one(label));
+            if (w.size() < 2 || w[1] != "::=") return one(label);
+        }
+        try {
+            return brackets_of_tree(tree);
+        } catch (const std::exception &x) {
+            return std::string("<bad tree: ") + x.what() + ">";
+        }
+    }
 
     std::vector<std::string> all(const std::string &label) const {
         std::vector<std::string> v;
@@ -61,7 +127,7 @@ struct Report {
 
 Report parse_report(const std::string &out) {
     static const std::regex head(
-        R"(^gram\.y:(\d+): state (\d+): (shift/reduce|reduce/reduce) conflict on (\S+) \(([^,]+), reduce (\d+)\)(, settled by precedence)?$)");
+        R"(^gram\.y:(\d+): state (\d+): (shift/reduce|reduce/reduce) conflict on (\S+(?:, \S+)*) \(([^,]+), reduce (\d+)\)(, settled by precedence)?$)");
     Report r;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -71,7 +137,14 @@ Report parse_report(const std::string &out) {
             Block b;
             b.state = std::stoi(m[2]);
             b.kind = m[3];
-            b.token = m[4];
+            const std::string tokens = m[4];
+            for (size_t at = 0;;) {
+                size_t comma = tokens.find(", ", at);
+                b.tokens.push_back(tokens.substr(at, comma - at));
+                if (comma == std::string::npos) break;
+                at = comma + 2;
+            }
+            b.token = b.tokens[0];
             b.first_action = m[5];
             b.reduce_rule = std::stoi(m[6]);
             b.settled = m[7].matched;
@@ -83,10 +156,12 @@ Report parse_report(const std::string &out) {
             std::string label = line.substr(2, colon - 2);
             size_t start = line.find_first_not_of(' ', colon + 1);
             std::string text = start == std::string::npos ? "" : line.substr(start);
-            if (label == "verdict")
+            if (label == "verdict") {
                 r.blocks.back().verdict = text;
-            else
+            } else {
                 r.blocks.back().lines.push_back({label, text});
+                r.blocks.back().raw.push_back(std::string(colon + 1, ' ') + line.substr(colon + 1));
+            }
         } else {
             r.bad += line + "\n";
         }
@@ -228,10 +303,15 @@ int count_trees(const std::vector<Rule> &rules, const std::string &goal, const s
     return span(goal, 0, n);
 }
 
+std::set<std::string> nonterminals_of(const std::vector<Rule> &rules) {
+    std::set<std::string> nonterminals;
+    for (const Rule &r : rules) nonterminals.insert(r.lhs);
+    return nonterminals;
+}
+
 // The symbols that derive some string of tokens.
 std::set<std::string> productive(const std::vector<Rule> &rules) {
-    std::set<std::string> nonterminals, yes;
-    for (const Rule &r : rules) nonterminals.insert(r.lhs);
+    std::set<std::string> nonterminals = nonterminals_of(rules), yes;
     for (bool changed = true; changed;) {
         changed = false;
         for (const Rule &r : rules) {
@@ -385,31 +465,39 @@ std::string check_run(const Explained &e, bool with_inputs) {
     int ambiguous = 0, merge = 0, unshown = 0;
     const std::string goal = goal_of(e);
     const Canonical lr1(e);
+    const std::set<std::string> nonterminals = nonterminals_of(e.rules), live_symbols = productive(e.rules);
     for (const Block &b : rep.blocks) {
         if (b.settled) continue;
         if (b.state < 0 || b.state >= static_cast<int>(blocks.size())) {
             bad << "state " << b.state << " out of range\n";
             continue;
         }
-        blocks[b.state]++;
+        blocks[b.state] += static_cast<int>(b.tokens.size());
         bool rr = b.kind == "reduce/reduce";
         std::string other = rr ? b.first_action : b.first_action == "accept" ? "accept" : "shift";
         std::string red = rr ? "reduce " + std::to_string(b.reduce_rule) : "reduce";
         if (b.verdict == "ambiguous") {
-            ambiguous++;
+            ambiguous += static_cast<int>(b.tokens.size());
             std::string ex = b.one("example");
             for (const std::string &label : {other, red}) {
-                std::string why = check_derivation(b.one(label), ex, e.rules);
+                std::string why = check_derivation(b.derivation(label), ex, e.rules);
                 if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
             }
             // Both derivations start at one root, from which the example
             // (without the conflict point) has two trees.
-            std::vector<std::string> wo = words_of(b.one(other)), wr = words_of(b.one(red));
+            std::vector<std::string> wo = words_of(b.derivation(other)), wr = words_of(b.derivation(red));
             std::vector<std::string> form = words_of(ex);
             form.erase(std::remove(form.begin(), form.end(), "."), form.end());
+            // From $accept, the example ends in the end marker that the
+            // trees from the goal leave out.
+            std::string root = wo.empty() ? "" : wo[0];
+            if (root == "$accept" && !form.empty() && form.back() == "$end") {
+                root = goal;
+                form.pop_back();
+            }
             if (wo.empty() || wr.empty() || wo[0] != wr[0])
                 bad << "state " << b.state << ": the derivations have different roots\n";
-            else if (wo[0] != "..." && count_trees(e.rules, wo[0], form, true) < 2)
+            else if (root != "..." && count_trees(e.rules, root, form, true) < 2)
                 bad << "state " << b.state << ": example " << ex << " has fewer than two trees from " << wo[0]
                     << "\n";
             if (with_inputs) {
@@ -421,15 +509,25 @@ std::string check_run(const Explained &e, bool with_inputs) {
             }
         } else {
             if (b.verdict == "LALR merge")
-                merge++;
+                merge += static_cast<int>(b.tokens.size());
             else if (b.verdict.rfind("not shown ambiguous (", 0) == 0)
-                unshown++;
+                unshown += static_cast<int>(b.tokens.size());
             else
                 bad << "state " << b.state << ": verdict " << b.verdict << "\n";
+            // Two derivations of one form, whose symbols all derive
+            // tokens, from the start symbol prove the grammar ambiguous.
+            if (b.one(other + " example") == b.one(red + " example") && b.derivation(other) != b.derivation(red)) {
+                bool live = true;
+                for (const std::string &w : words_of(b.one(red + " example")))
+                    live = live && (w == "." || !nonterminals.count(w) || live_symbols.count(w));
+                if (live)
+                    bad << "state " << b.state << " on " << b.token << ": one example with two derivations, verdict "
+                        << b.verdict << "\n";
+            }
             for (const std::string &label : {other, red}) {
                 // On the end marker the derivation starts at $accept, so
                 // that the marker shows.
-                std::string why = check_derivation(b.one(label), b.one(label + " example"), e.rules,
+                std::string why = check_derivation(b.derivation(label), b.one(label + " example"), e.rules,
                                                    b.token == "$end" ? "$accept" : goal);
                 if (!why.empty()) bad << "state " << b.state << " " << label << ": " << why << "\n";
             }
@@ -447,16 +545,19 @@ std::string check_run(const Explained &e, bool with_inputs) {
         }
         // The verdicts that say the canonical LR(1) automaton has no such
         // conflict, against one built here.
+        // Every token of a block has the verdict of the block.
         int ra = rr ? std::stoi(b.first_action.substr(7)) + 2 : 0, rb = b.reduce_rule + 2;
-        bool part[2];
-        bool genuine = lr1.has_conflict(b.state, rb, ra, b.token, part);
-        std::string want = genuine                          ? "some verdict that the conflict exists"
-                           : rr && part[0] && part[1]       ? "LALR merge"
-                                                            : kAbsent;
-        bool says_absent = b.verdict == "LALR merge" || b.verdict == kAbsent;
-        if (genuine ? says_absent : b.verdict != want)
-            bad << "state " << b.state << " on " << b.token << ": verdict " << b.verdict << ", want " << want
-                << "\n";
+        for (const std::string &token : b.tokens) {
+            bool part[2];
+            bool genuine = lr1.has_conflict(b.state, rb, ra, token, part);
+            std::string want = genuine                    ? "some verdict that the conflict exists"
+                               : rr && part[0] && part[1] ? "LALR merge"
+                                                          : kAbsent;
+            bool says_absent = b.verdict == "LALR merge" || b.verdict == kAbsent;
+            if (genuine ? says_absent : b.verdict != want)
+                bad << "state " << b.state << " on " << token << ": verdict " << b.verdict << ", want " << want
+                    << "\n";
+        }
     }
     if (lr1.missing) bad << "the canonical LR(1) automaton has a transition that tarn's has not\n";
     for (size_t s = 0; s < blocks.size(); s++)
@@ -467,6 +568,55 @@ std::string check_run(const Explained &e, bool with_inputs) {
     summary << "summary: " << n << " conflict" << (n == 1 ? "" : "s") << ": " << ambiguous << " ambiguous, "
             << merge << " LALR merge, " << unshown << " not shown ambiguous";
     if (rep.summary != summary.str()) bad << "summary " << rep.summary << ", want " << summary.str() << "\n";
+    return bad.str();
+}
+
+// The blocks of a run without -e against those of a run with it: together
+// they name exactly the conflicts that -e gives a block each, every token
+// of a block has the block's verdict under -e, a block's body is the -e
+// block of its first token, no two blocks could have been one, and the
+// summaries agree.  Returns the faults; `groups` counts the blocks of more
+// than one conflict.
+std::string check_groups(const Explained &grouped, const Explained &each, int &groups) {
+    std::ostringstream bad;
+    const Report rg = parse_report(grouped.out), re = parse_report(each.out);
+    using Key = std::tuple<int, std::string, std::string, int, bool>;
+    std::map<Key, const Block *> by_conflict;
+    for (const Block &b : re.blocks) {
+        if (b.tokens.size() != 1) bad << "-e: state " << b.state << ": a block for " << b.tokens.size() << " tokens\n";
+        by_conflict[Key{b.state, b.token, b.first_action, b.reduce_rule, b.settled}] = &b;
+    }
+    // Whether a repeated example is noted depends on the blocks before.
+    auto body = [](const Block &b) {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const auto &l : b.lines)
+            if (l.first != "note" || l.second.rfind("same example as state ", 0) != 0) lines.push_back(l);
+        return lines;
+    };
+    std::set<Key> named;
+    std::set<std::tuple<int, std::string, int, bool, std::string, std::string>> group_keys;
+    for (const Block &b : rg.blocks) {
+        groups += b.tokens.size() > 1;
+        if (!group_keys.insert({b.state, b.first_action, b.reduce_rule, b.settled, b.verdict, b.one("chosen")}).second)
+            bad << "state " << b.state << ": two blocks for the same actions and verdict\n";
+        for (size_t i = 0; i < b.tokens.size(); i++) {
+            Key k{b.state, b.tokens[i], b.first_action, b.reduce_rule, b.settled};
+            if (!named.insert(k).second) bad << "state " << b.state << " on " << b.tokens[i] << " named twice\n";
+            auto it = by_conflict.find(k);
+            if (it == by_conflict.end()) {
+                bad << "state " << b.state << " on " << b.tokens[i] << ": no such conflict under -e\n";
+                continue;
+            }
+            if (it->second->verdict != b.verdict)
+                bad << "state " << b.state << " on " << b.tokens[i] << ": verdict " << it->second->verdict
+                    << " under -e, " << b.verdict << " in its group\n";
+            if (i == 0 && body(*it->second) != body(b))
+                bad << "state " << b.state << " on " << b.tokens[i] << ": not the block -e writes\n";
+        }
+    }
+    if (named.size() != by_conflict.size())
+        bad << named.size() << " conflicts named, " << by_conflict.size() << " under -e\n";
+    if (rg.summary != re.summary) bad << "summary " << rg.summary << ", under -e " << re.summary << "\n";
     return bad.str();
 }
 
@@ -534,6 +684,7 @@ TEST_P(ClassicGrammar, VerdictsAndDerivations) {
     const Classic &c = GetParam();
     explain_options o;
     o.inputs = true;
+    o.each = true;
     Explained e = explain(c.grammar, o);
     ASSERT_EQ(e.status, 0) << e.err;
     Report rep = parse_report(e.out);
@@ -547,7 +698,9 @@ INSTANTIATE_TEST_SUITE_P(Explain, ClassicGrammar, testing::ValuesIn(kClassics),
                          [](const testing::TestParamInfo<Classic> &info) { return info.param.name; });
 
 TEST(Explain, ReducedReadingsOfTheMergedContexts) {
-    Explained e = explain("%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n");
+    explain_options o;
+    o.each = true;
+    Explained e = explain("%token A B C D E\n%%\ns : A x D | A y E | B x E | B y D ;\nx : C ;\ny : C ;\n", o);
     ASSERT_EQ(e.status, 0) << e.err;
     Report rep = parse_report(e.out);
     ASSERT_EQ(rep.blocks.size(), 2u) << e.out;
@@ -587,6 +740,90 @@ TEST(Explain, SettledConflictsOnlyWithAll) {
     EXPECT_EQ(chosen["8 '+'"], "reduce 2 (rule 2 has a higher precedence than '+')");
     EXPECT_EQ(chosen["9 '<'"], "error ('<' is non-associative)");
     EXPECT_EQ(chosen["7 '*'"], "shift (a shift wins unless precedence decides)");
+}
+
+// One reduce/reduce conflict of a state on three tokens: one block, its
+// tokens in the order of their codes ('+' 43, ';' 59, X 257, while the
+// symbols and the action lists are in the order of X, ';', '+'), the body
+// that -e writes for '+', and the summary counting conflicts.
+TEST(Explain, OneBlockForTheConflictsOfTheSameActions) {
+    const char *g = "%token X\n%%\ns : a ';' | b ';' | a '+' | b '+' | a X | b X ;\na : X ;\nb : X ;\n";
+    Explained grouped = explain(g);
+    ASSERT_EQ(grouped.status, 0) << grouped.err;
+    EXPECT_EQ(grouped.out,
+              "gram.y:5: state 1: reduce/reduce conflict on '+', ';', X (reduce 7, reduce 8)\n"
+              "  verdict: ambiguous\n"
+              "  example: X . '+'\n"
+              "  reduce 7: s ::=[ a ::=[ X . ] '+' ]\n"
+              "  reduce 8: s ::=[ b ::=[ X . ] '+' ]\n"
+              "  chosen:  reduce 7 (the rule listed first wins)\n"
+              "\n"
+              "summary: 3 conflicts: 3 ambiguous, 0 LALR merge, 0 not shown ambiguous\n");
+    explain_options o;
+    o.each = true;
+    Explained each = explain(g, o);
+    ASSERT_EQ(each.status, 0) << each.err;
+    std::vector<std::string> heads;
+    for (const Block &b : parse_report(each.out).blocks) heads.push_back(b.token);
+    EXPECT_EQ(heads, (std::vector<std::string>{"X", "';'", "'+'"}));
+    int groups = 0;
+    EXPECT_EQ(check_groups(grouped, each, groups), "");
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(check_run(grouped, false), "") << grouped.out;
+    EXPECT_EQ(check_run(each, false), "") << each.out;
+}
+
+// Derivations wider than the width are trees, the part they share written
+// once as "both": here the node of wrap above the point where they part and
+// the subtree of more after it.  A pair that fits, and any pair without a
+// width, keeps the one-line form.
+TEST(Explain, WideDerivationsAreTrees) {
+    const char *g =
+        "%token A X Y B E\n%%\n"
+        "prog : B wrap E ;\n"
+        "wrap : '(' inner more ')' ;\n"
+        "more : emp X Y ;\n"
+        "emp : ;\n"
+        "inner : a | b ;\n"
+        "a : A ;\n"
+        "b : A ;\n";
+    const std::string head =
+        "gram.y:9: state 5: reduce/reduce conflict on X (reduce 7, reduce 8)\n"
+        "  verdict: ambiguous\n"
+        "  example: '(' A . X Y ')'\n";
+    const std::string lines =
+        "  reduce 7: wrap ::=[ '(' inner ::=[ a ::=[ A . ] ] more ::=[ emp ::=[ ] X Y ] ')' ]\n"
+        "  reduce 8: wrap ::=[ '(' inner ::=[ b ::=[ A . ] ] more ::=[ emp ::=[ ] X Y ] ')' ]\n";
+    const std::string tree =
+        "  both:     wrap ::= '(' [inner] [more] ')'  (line 4)\n"
+        "  reduce 7:   inner ::= [a]  (line 7)\n"
+        "  reduce 7:     a ::= A .  (line 8)\n"
+        "  reduce 8:   inner ::= [b]  (line 7)\n"
+        "  reduce 8:     b ::= A .  (line 9)\n"
+        "  both:       more ::= [emp] X Y  (line 5)\n"
+        "  both:         emp ::=  (line 6)\n";
+    const std::string tail =
+        "  chosen:  reduce 7 (the rule listed first wins)\n"
+        "\n"
+        "summary: 1 conflict: 1 ambiguous, 0 LALR merge, 0 not shown ambiguous\n";
+    const long widest = static_cast<long>(lines.find('\n'));  // both lines are as long
+    const struct {
+        long width;
+        const std::string &derivations;
+    } cases[] = {{0, lines}, {widest, lines}, {widest - 1, tree}, {20, tree}, {100, lines}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        explain_options o;
+        o.width = c.width;
+        Explained e = explain(g, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        EXPECT_EQ(e.out, head + c.derivations + tail);
+        EXPECT_EQ(check_run(e, false), "") << e.out;
+        // Read back, the tree is the one-line derivation.
+        const Block b = parse_report(e.out).blocks.at(0);
+        EXPECT_EQ("  reduce 7: " + b.derivation("reduce 7") + "\n  reduce 8: " + b.derivation("reduce 8") + "\n",
+                  lines);
+    }
 }
 
 TEST(Explain, IdenticalDerivationsNameTheirRules) {
@@ -659,15 +896,18 @@ TEST(Explain, TwoGrammarsInOneProcess) {
     tarn_test::TempDir small_dir, large_dir;
     const Built small = build(small_dir, small_grammar);
     const Built large = build(large_dir, large_grammar);
-    EXPECT_EQ(explain_built(small).out, small_blocks);
-    EXPECT_EQ(explain_built(large).out, large_blocks);
-    EXPECT_EQ(explain_built(small).out, small_blocks);
-    EXPECT_EQ(explain_built(large).out, large_blocks);
+    explain_options o;
+    o.each = true;
+    EXPECT_EQ(explain_built(small, o).out, small_blocks);
+    EXPECT_EQ(explain_built(large, o).out, large_blocks);
+    EXPECT_EQ(explain_built(small, o).out, small_blocks);
+    EXPECT_EQ(explain_built(large, o).out, large_blocks);
 }
 
 TEST(Explain, BoundsAreReportedAsTheReason) {
     const char *g = "%token A X Y Z\n%%\ns : a l Y | b l Z ;\nl : l X | X | l l ;\na : A ;\nb : A ;\n";
     explain_options o;
+    o.each = true;
     o.steps = 50;
     Explained few = explain(g, o);
     ASSERT_EQ(few.status, 0) << few.err;
@@ -681,10 +921,84 @@ TEST(Explain, BoundsAreReportedAsTheReason) {
     Explained none = explain(g, o);
     ASSERT_EQ(none.status, 0) << none.err;
     Report rep = parse_report(none.out);
-    ASSERT_FALSE(rep.blocks.empty());
-    for (const Block &b : rep.blocks) EXPECT_EQ(b.verdict, "not shown ambiguous (total time limit reached)");
+    // Without time for a search only the examples can prove an ambiguity:
+    // those of l's conflicts do, those of a and b cannot.
+    std::map<std::string, int> verdicts;
+    for (const Block &b : rep.blocks) verdicts[b.verdict]++;
+    EXPECT_EQ(verdicts, (std::map<std::string, int>{{"ambiguous", 4},
+                                                    {"not shown ambiguous (total time limit reached)", 1}}))
+        << none.out;
+    for (const Block &b : rep.blocks) EXPECT_EQ(b.verdict == "ambiguous", b.state != 1) << none.out;
     // The non-unifying part is still there, and right.
     EXPECT_EQ(check_run(none, false), "") << none.out;
+}
+
+// Two derivations of one form from the start symbol are a proof whatever
+// the bounds: the statements of an awk-like grammar, where the search for a
+// unifying example needs far more than one step.  The proof is shown from
+// the lowest common root around the conflict point that keeps the token.
+TEST(Explain, ExamplesThatAreOneFormProveTheAmbiguity) {
+    const char *g =
+        "%token N\n%%\n"
+        "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\n"
+        "pat : pat term | term ;  term : N ;\n";
+    const std::string block =
+        "gram.y:3: state 4: shift/reduce conflict on N (shift 1, reduce 5)\n"
+        "  verdict: ambiguous\n"
+        "  example: pat . N\n"
+        "  input:   N N\n"
+        "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"
+        "  reduce:  stats ::=[ stats ::=[ stat ::=[ pat . ] ] opt ::=[ ] stat ::=[ pat ::=[ term ::=[ N ] ] ] ]\n"
+        "  chosen:  shift (a shift wins unless precedence decides)\n"
+        "\n"
+        "summary: 1 conflict: 1 ambiguous, 0 LALR merge, 0 not shown ambiguous\n";
+    for (long steps : {1L, 100000L}) {
+        SCOPED_TRACE(steps);
+        explain_options o;
+        o.steps = steps;
+        o.inputs = true;
+        o.width = 0;
+        Explained e = explain(g, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        EXPECT_EQ(e.out, block);
+        EXPECT_EQ(check_run(e, true), "") << e.out;
+    }
+    // Examples that prove it lower down, by another item that shifts the
+    // token, and on the end marker.
+    const struct {
+        const char *why;
+        const char *grammar;
+        const char *shown;
+    } cases[] = {
+        {"the two trees agree above stats, where they part",
+         "%token N B E\n%%\nprog : B stats E ;\n"
+         "stats : stat | stats opt stat ;  opt : | ';' ;  stat : pat ;\npat : pat term | term ;  term : N ;\n",
+         "  verdict: ambiguous\n"
+         "  example: pat . N\n"
+         "  shift:   stats ::=[ stat ::=[ pat ::=[ pat term ::=[ . N ] ] ] ]\n"},
+        {"of the two items that shift T, the one nearer the start does not make the proof",
+         "%token X T Y Z\n%%\ns : X T Y | X T Z | c T Z ;\nc : X ;\n",
+         "  verdict: ambiguous\n"
+         "  example: X . T Z\n"
+         "  shift:   s ::=[ X . T Z ]\n"
+         "  reduce:  s ::=[ c ::=[ X . ] T Z ]\n"},
+        {"a goal that derives itself: accepting it against reducing it once more from itself",
+         "%token a b\n%%\nS : b | S T ;\nT : | ;\n",
+         "  verdict: ambiguous\n"
+         "  example: S . $end\n"
+         "  accept:  $accept ::=[ S . $end ]\n"
+         "  reduce:  $accept ::=[ S ::=[ S T ::=[ . ] ] $end ]\n"},
+    };
+    explain_options o;
+    o.steps = 1;
+    o.width = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        Explained e = explain(c.grammar, o);
+        ASSERT_EQ(e.status, 0) << e.err;
+        EXPECT_EQ(check_run(e, false), "") << e.out;
+        EXPECT_NE(e.out.find(c.shown), std::string::npos) << e.out;
+    }
 }
 
 // Every conflict first gets a search of at most 10000 configurations; those
@@ -918,7 +1232,8 @@ TEST(Explain, RandomGrammars) {
     o.steps = 4000;
     o.conflict_secs = 1000;
     o.total_secs = 1000;
-    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0;
+    int with_conflicts = 0, ambiguous = 0, merge = 0, absent = 0, unshown = 0, proved_by_examples = 0, groups = 0;
+    int laid_out = 0;
     for (int i = 0; i < 400; i++) {
         std::string g = i % 2 ? random_context_grammar(rng) : random_grammar(rng);
         SCOPED_TRACE(g);
@@ -938,6 +1253,42 @@ TEST(Explain, RandomGrammars) {
             Explained again = explain(g, o);
             EXPECT_EQ(again.out, e.out);
         }
+        explain_options each = o;
+        each.each = true;
+        Explained one_each = explain(g, each);
+        ASSERT_EQ(one_each.status, 0) << one_each.err;
+        ASSERT_EQ(check_groups(e, one_each, groups), "") << e.out << "\n-e:\n" << one_each.out;
+        if (i % 4 == 2) {
+            // Trees for nearly every derivation, read back: the derivations
+            // of the one-line form.
+            explain_options narrow = o, wide = o;
+            narrow.width = 20;
+            wide.width = 0;
+            Explained trees = explain(g, narrow), lines = explain(g, wide);
+            ASSERT_EQ(trees.status, 0) << trees.err;
+            ASSERT_EQ(check_run(trees, true), "") << trees.out;
+            const Report rt = parse_report(trees.out), rl = parse_report(lines.out);
+            ASSERT_EQ(rt.blocks.size(), rl.blocks.size());
+            for (size_t k = 0; k < rt.blocks.size(); k++) {
+                for (const auto &l : rl.blocks[k].lines) {
+                    if (l.first == "input" || l.first == "example" || l.first == "chosen" || l.first == "note" ||
+                        l.first.find(" example") != std::string::npos || l.second.rfind("... ", 0) == 0)
+                        continue;
+                    EXPECT_EQ(rt.blocks[k].derivation(l.first), l.second) << trees.out;
+                    laid_out += rt.blocks[k].derivation(l.first) != rt.blocks[k].one(l.first);
+                }
+            }
+        }
+        if (i % 4 == 1) {
+            // Without the unifying search every ambiguous verdict comes from
+            // the examples themselves.
+            explain_options one = o;
+            one.steps = 1;
+            Explained quick = explain(g, one);
+            ASSERT_EQ(quick.status, 0) << quick.err;
+            ASSERT_EQ(check_run(quick, true), "") << quick.out;
+            for (const Block &b : parse_report(quick.out).blocks) proved_by_examples += b.verdict == "ambiguous";
+        }
     }
     // The sample must exercise the verdicts it checks.
     EXPECT_GT(with_conflicts, 150);
@@ -945,6 +1296,9 @@ TEST(Explain, RandomGrammars) {
     EXPECT_GE(merge, 3);
     EXPECT_GT(absent, 0);
     EXPECT_GT(unshown, 0);
+    EXPECT_GT(proved_by_examples, 0) << proved_by_examples;
+    EXPECT_GT(groups, 10) << groups;
+    EXPECT_GT(laid_out, 100) << laid_out;
 }
 
 }  // namespace

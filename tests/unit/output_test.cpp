@@ -174,9 +174,12 @@ TEST(Header, GuardAndTokenDefinitions) {
         {"9lives", "_lives_VELTA_H"},
     };
     Grammar g;
-    g.ntokens = 7;
-    g.set_symbol_names({"$end", "error", "NUM", "'+'", "\"while\"", "\"a b\"", "Z9"});
-    g.symbol_value = {0, 256, 257, 43, 258, 259, 300};
+    // A string literal that spells a keyword or an alternative token of
+    // C++ gets no macro, which would break every use of the word.
+    g.ntokens = 9;
+    g.set_symbol_names(
+        {"$end", "error", "NUM", "'+'", "\"while\"", "\"a b\"", "Z9", "\"until\"", "\"and\""});
+    g.symbol_value = {0, 256, 257, 43, 258, 259, 300, 260, 261};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prefix);
         Streams streams(false);
@@ -186,7 +189,7 @@ TEST(Header, GuardAndTokenDefinitions) {
         const std::string guard = c.guard;
         std::string h = streams.defines();
         EXPECT_EQ(h.substr(0, h.find("#ifdef")), "#ifndef " + guard + "\n#define " + guard + "\n");
-        EXPECT_NE(h.find("#endif\n#endif\n#define NUM 257\n#define while 258\n#define Z9 300\nclass "
+        EXPECT_NE(h.find("#endif\n#endif\n#define NUM 257\n#define Z9 300\n#define until 260\nclass "
                          "yyParser{\n"),
                   std::string::npos)
             << h;

@@ -13,6 +13,8 @@
 #endif
 #define NUM 257
 #define PLUS 258
+#pragma push_macro("YYSTYPE")
+#undef YYSTYPE
 #define YYSTYPE xxTYPE
 class xxParser{
   private:
@@ -33,4 +35,5 @@ class xxParser{
     int yyparse();
     YYSTYPE* getLVal();
 };
+#pragma pop_macro("YYSTYPE")
 #endif

@@ -23,6 +23,8 @@
 #define YYPREFIX "yy"
 #define Parser xxParser
 #include "y.tab.h"
+#undef YYSTYPE
+#define YYSTYPE xxTYPE
 #define YYERRCODE 256
 static const short yylhs[] = {                                        -1,
     0,    0,

@@ -23,6 +23,8 @@
 #define YYPREFIX "yy"
 #define Parser xxParser
 #include "y.tab.h"
+#undef YYSTYPE
+#define YYSTYPE xxTYPE
 #define YYERRCODE 256
 #define YYTABLESIZE 2
 #define YYFINAL 2

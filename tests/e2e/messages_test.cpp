@@ -1,0 +1,253 @@
+// The messages of %define parse.error verbose, compiled and run: a table of
+// inputs against the messages they draw (a named token, a character literal,
+// a string literal, an alias, the end of input, more than five expected
+// tokens), the same through -p, -r and %locations, and a message of the
+// user's own made with yyexpected, yytokenName and yylookahead.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "build_steps.h"
+#include "tarn_test.h"
+
+using namespace tarn_test;
+
+namespace {
+
+// $(DECLS) and $(PARSER) are filled in per variant; $(ERROR) is yyerror.
+const char *const grammar_template = R"~(%{
+#include <stdio.h>
+#include <string.h>
+int yylex();
+$(ERRDECL)
+#define WHILE_CODE 259
+%}
+%union { int n; }
+$(DECLS)
+%define parse.error verbose
+%token NUM "number"
+%token ID
+%token LE 300 "<="
+%token "while"
+%left "<="
+%left '+' '-'
+%%
+prog : stmts ;
+stmts : | stmts stmt ;
+stmt : e ';' | ID '=' e ';' | '{' stmts '}' | "while" '(' e ')' stmt ;
+e : e "<=" e | e '+' e | e '-' e | "number" | ID | '(' e ')' | '-' e ;
+%%
+static const char *input;
+static int at;
+static $(PARSER) *parser;
+int yylex() {
+    while (input[at] == ' ') ++at;
+    $(SETLOC)
+    const char c = input[at];
+    if (c == '\0') return 0;
+    ++at;
+    switch (c) {
+    case 'n': return NUM;
+    case 'i': return ID;
+    case 'L': return LE;
+    case 'w': return WHILE_CODE;
+    default: return c;
+    }
+}
+$(ERROR)
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        input = argv[i];
+        at = 0;
+        $(PARSER) p;
+        parser = &p;
+        const int result = p.yyparse();
+        int codes[8];
+        printf("result %d, lookahead %d, %d expected", result, p.yylookahead(), p.yyexpected(codes, 8));
+        printf("\n");
+    }
+    return 0;
+}
+)~";
+
+const char *const plain_error =
+    "void yyerror(const char *message) { printf(\"%s\\n\", message); }";
+
+// The guide's example: the position from the location, the names from the
+// parser.
+const char *const located_error = R"~(void yyerror(const YYLTYPE &where, const char *message) {
+    printf("%s\n", message);
+    int codes[5];
+    const int n = parser->yyexpected(codes, 5);
+    printf("input:%d:%d: unexpected %s", where.first_line, where.first_column,
+           parser->yytokenName(parser->yylookahead()));
+    for (int i = 0; i < n && n <= 5; ++i)
+        printf("%s%s", i == 0 ? ", expecting " : " or ", parser->yytokenName(codes[i]));
+    printf("\n");
+})~";
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct Variant {
+    const char *name;
+    std::vector<std::string> tarn_args;
+    bool locations;
+    const char *parser_class;
+    std::vector<std::string> sources;
+};
+
+void PrintTo(const Variant &v, std::ostream *os) { *os << v.name; }
+
+struct Case {
+    const char *input;
+    std::string message;  // empty: no error
+    int column;           // of the unexpected token, or one past the input
+    const char *summary;  // yyparse's result, then the lookahead and the count
+};
+
+// The token codes: '(' 40, ')' 41, '+' 43, '-' 45, ';' 59, '=' 61,
+// '{' 123, '}' 125, NUM 257, ID 258, "while" 259, LE 300.
+const std::vector<Case> cases = {
+    {"n+;", "syntax error, unexpected ';', expecting '(' or '-' or \"number\" or ID", 3,
+     "result 1, lookahead 59, 4 expected"},
+    {"(n", "syntax error, unexpected end of file, expecting ')' or '+' or '-' or \"<=\"", 3,
+     "result 1, lookahead 0, 4 expected"},
+    {"n n", "syntax error, unexpected \"number\", expecting '+' or '-' or ';' or \"<=\"", 3,
+     "result 1, lookahead 257, 4 expected"},
+    // e <= e is reduced on ')' before ')' is found wrong.
+    {"i = n L n )", "syntax error, unexpected ')', expecting '+' or '-' or ';' or \"<=\"", 11,
+     "result 1, lookahead 41, 4 expected"},
+    // Six tokens may begin a statement, seven a program.
+    {"w(n);", "syntax error, unexpected ';'", 5, "result 1, lookahead 59, 6 expected"},
+    {"}", "syntax error, unexpected '}'", 1, "result 1, lookahead 125, 7 expected"},
+    {"i = n; i i", "syntax error, unexpected ID, expecting '+' or '-' or ';' or '=' or \"<=\"", 10,
+     "result 1, lookahead 258, 5 expected"},
+    {"n; w", "syntax error, unexpected end of file, expecting '('", 5,
+     "result 1, lookahead 0, 1 expected"},
+    {"n;", "", 0, "result 0, lookahead 0, 0 expected"},
+};
+
+class Messages : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(Messages, NameTheUnexpectedAndTheExpectedTokens) {
+    const Variant &v = GetParam();
+    const std::string cxx = distinct_compilers().front();
+    TempDir dir;
+    std::string g = grammar_template;
+    g = replace_all(g, "$(PARSER)", v.parser_class);
+    if (v.locations) {
+        g = replace_all(g, "$(DECLS)", "%locations");
+        g = replace_all(g, "$(ERRDECL)", "struct YYLTYPE;\nvoid yyerror(const YYLTYPE &where, const char *message);");
+        g = replace_all(g, "$(SETLOC)",
+                        "YYLTYPE *l = parser->getLLoc(); l->first_line = l->last_line = 1; "
+                        "l->first_column = l->last_column = at + 1;");
+        g = replace_all(g, "$(ERROR)", located_error);
+    } else {
+        g = replace_all(g, "$(DECLS)", "");
+        g = replace_all(g, "$(ERRDECL)", "void yyerror(const char *message);");
+        g = replace_all(g, "$(SETLOC)", "");
+        g = replace_all(g, "$(ERROR)", plain_error);
+    }
+    write_file(dir / "gram.y", g);
+    std::vector<std::string> args = v.tarn_args;
+    args.push_back("gram.y");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, args));
+    std::string sources;
+    for (const std::string &s : v.sources) sources += " -x c++ " + s;
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Wshadow -Wconversion -Werror " +
+                                             sanitizers(cxx) + " -I. -o parse" + sources));
+    std::string command = "cd " + shell_quote(dir.path()) + " && ./parse";
+    std::string expected;
+    for (const Case &c : cases) {
+        command += " " + shell_quote(c.input);
+        if (!c.message.empty()) {
+            expected += c.message + "\n";
+            if (v.locations)
+                expected += "input:1:" + std::to_string(c.column) + ": " +
+                            c.message.substr(std::string("syntax error, ").size()) + "\n";
+        }
+        expected += std::string(c.summary) + "\n";
+    }
+    std::string out;
+    ASSERT_EQ(run_shell(command, &out), 0) << out;
+    EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, Messages,
+    ::testing::Values(Variant{"plain", {}, false, "yyParser", {"y.tab.c"}},
+                      Variant{"prefix", {"-p", "xx"}, false, "xxParser", {"y.tab.c"}},
+                      Variant{"split", {"-r"}, false, "yyParser", {"y.tab.c", "y.code.c"}},
+                      Variant{"locations", {}, true, "yyParser", {"y.tab.c"}}),
+    [](const ::testing::TestParamInfo<Variant> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A wrong token that is reduced on many times before it is found wrong:
+// each X A pair costs three reductions on ')', so that with a stack of 14
+// and five or six pairs the reductions since the reading outnumber the
+// stack (the stack at the reading is then rebuilt while the parse goes on),
+// and with one pair they do not.  Each must name the tokens of the state
+// that read ')'.  With six pairs the last X fills the stack: A would then
+// overflow it (the last input shows it), so only ';' is expected, which
+// only the stack at the reading, at its true depth, can tell.
+TEST(MessagesAfterReductions, ListTheTokensOfTheStateThatReadTheToken) {
+    const std::string cxx = distinct_compilers().front();
+    TempDir dir;
+    write_file(dir / "gram.y", R"~(%{
+#include <stdio.h>
+#define YYSTYPE int
+#define YYSTACKSIZE 14
+int yylex();
+void yyerror(const char *message);
+%}
+%define parse.error verbose
+%token X A
+%%
+s : e ';' | '(' e ')' | '[' e ']' ;
+e : X A f | X ;
+f : g ;
+g : e ;
+%%
+static const char *input;
+int yylex() {
+    const char c = *input;
+    if (c == '\0') return 0;
+    ++input;
+    return c == 'x' ? X : c == 'a' ? A : c;
+}
+void yyerror(const char *message) { printf("%s\n", message); }
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        input = argv[i];
+        yyParser p;
+        p.yyparse();
+    }
+    return 0;
+}
+)~");
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + sanitizers(cxx) +
+                                             " -I. -o parse -x c++ y.tab.c"));
+    std::string out;
+    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ./parse '[xax)' '[xaxaxaxaxax)' xaxaxaxaxax] 'xaxaxaxaxaxax)' xaxaxaxaxaxaxa",
+                        &out),
+              0)
+        << out;
+    EXPECT_EQ(out,
+              "syntax error, unexpected ')', expecting ']' or A\n"
+              "syntax error, unexpected ')', expecting ']' or A\n"
+              "syntax error, unexpected ']', expecting ';' or A\n"
+              "syntax error, unexpected ')', expecting ';'\n"
+              "tarn stack overflow\n");
+}
+
+}  // namespace
