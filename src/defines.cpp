@@ -51,6 +51,28 @@ const char *const class_lines[] = {
     nullptr,
 };
 
+// With growing stacks the same fields, but the stacks are on the heap:
+// yystacksize slots are allocated (the value stack has the spare one), none
+// before the first parse, and yymaxdepth is the most they may grow to.
+const char *const growing_class_lines[] = {
+    "  private:",
+    "    int yydebug;",
+    "    int yynerrs;",
+    "    int yyerrflag;",
+    "    int yychar;",
+    "    short *yyssp;",
+    "    YYSTYPE *yyvsp;",
+    "    YYSTYPE yyval;",
+    "    YYSTYPE yylval;",
+    "    short *yyss;",
+    "    YYSTYPE *yyvs;",
+    "    std::size_t yystacksize;",
+    "    std::size_t yymaxdepth;",
+    "    int yym,yyn,yystate;",
+    "    const char* yys;",
+    nullptr,
+};
+
 // With %locations: the default location type, unless the user's YYLTYPE
 // macro names another; the macro then marks it as defined, so that the
 // headers of two parsers in one translation unit share it.
@@ -75,6 +97,14 @@ const char *const location_member_lines[] = {
     "    YYLTYPE yyloc;",
     "    YYLTYPE yylloc;",
     "    YYLTYPE yyls[YYSTACKSIZE];",
+    nullptr,
+};
+
+const char *const growing_location_member_lines[] = {
+    "    YYLTYPE *yylsp;",
+    "    YYLTYPE yyloc;",
+    "    YYLTYPE yylloc;",
+    "    YYLTYPE *yyls;",
     nullptr,
 };
 
@@ -195,7 +225,14 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     hline("#ifndef " + guard);
     hline("#define " + guard);
     header_code(g.code_requires);
-    defines_lines(stack_size_lines);
+    // Growing stacks have no size macros: their limit is the object's own.
+    if (g.stack_growing) {
+        hline("#include <cstddef>");
+        hline("#include <new>");
+        hline("#include <utility>");
+    } else {
+        defines_lines(stack_size_lines);
+    }
 
     for (int i = 2; i < g.ntokens; ++i) {
         const char *s = g.symbol_name[i];
@@ -232,8 +269,10 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         defines_lines(location_type_lines);
 
     hline(std::string("class ") + symbol_prefix + "Parser{");
-    defines_lines(class_lines);
-    if (locations) defines_lines(location_member_lines);
+    const bool growing = g.stack_growing;
+    defines_lines(growing ? growing_class_lines : class_lines);
+    if (locations) defines_lines(growing ? growing_location_member_lines : location_member_lines);
+    if (growing) hputs("    bool yygrow();\n");
     if (!g.destructor_groups.empty()) {
         hputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
                         : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n");
@@ -249,7 +288,16 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         hline("    " + p.decl + ";");
         params += (params.empty() ? "" : ", ") + p.decl;
     }
-    hline(std::string("    ") + symbol_prefix + "Parser(" + params + ");");
+    const std::string name = std::string(symbol_prefix) + "Parser";
+    hline("    " + name + "(" + params + ");");
+    if (growing) {
+        hline("    ~" + name + "();");
+        hline("    " + name + "(" + name + " &&yyother) noexcept;");
+        hline("    " + name + " &operator=(" + name + " &&yyother) noexcept;");
+        hline("    " + name + "(const " + name + " &) = delete;");
+        hline("    " + name + " &operator=(const " + name + " &) = delete;");
+        hputs("    void setMaxDepth(std::size_t yydepth);\n");
+    }
     hputs("    int yyparse();\n    YYSTYPE* getLVal();\n");
     if (locations) hputs("    YYLTYPE* getLLoc();\n");
     hputs(error_api(g).c_str());

@@ -110,6 +110,9 @@ struct Grammar {
     bool pure = false;
     // %define lr.default-reduction most.
     bool default_reduction_most = false;
+    // %define api.stack growing: the stacks are on the heap, grow to a limit
+    // set per object, and the class owns them (destructor, move).
+    bool stack_growing = false;
     std::vector<parse_param> parse_params;
     // The parse parameters passed to yylex, in the order of their %lex-param
     // or %param declarations, as indices into parse_params.

@@ -135,7 +135,10 @@ const declaration_entry *GrammarReader::find_declaration(const char *name) {
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
         // The older spelling of %define parse.error verbose.
-        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.error_verbose = true; }},
+        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &a) {
+             if (r.g.stack_growing) refuse(a, "%error-verbose with %define api.stack growing");
+             r.g.error_verbose = true;
+         }},
         {"destructor", FORM_OWN,
          [](GrammarReader &r, const decl_arg &) { r.declare_symbol_code(r.destructors); }},
         {"parse-param", FORM_OWN,
@@ -245,7 +248,7 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"api.pure", [](GrammarReader &r, const define_arg &d) {
              r.g.pure = (d.kind == VALUE_WORD && d.value == "full") || turned_on(d);
          }},
-        // Typed C++ values (variant) and growing stacks are not built.
+        // Typed C++ values (variant) are not built.
         {"api.value.type", [](GrammarReader &r, const define_arg &d) {
              if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
              if (r.g.unionized) refuse(d.decl, "%define api.value.type with %union");
@@ -255,7 +258,13 @@ void GrammarReader::declare_define(const decl_arg &a) {
              if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
              r.g.location_type = d.value;
          }},
-        {"api.stack", [](GrammarReader &, const define_arg &d) { refuse_define(d); }},
+        {"api.stack", [](GrammarReader &r, const define_arg &d) {
+             accept_values(d, {"growing"});
+             // The expected tokens of a verbose message are found on a
+             // copy of the stack as large as the fixed one.
+             if (r.g.error_verbose) refuse(d.decl, "%define api.stack growing with a verbose parse.error");
+             r.g.stack_growing = true;
+         }},
         {"api.prefix", [](GrammarReader &r, const define_arg &d) {
              if (d.kind == VALUE_NONE || d.value.empty()) refuse_define(d);
              r.g.options.symbol_prefix = d.value;
@@ -272,6 +281,8 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"parse.error", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"simple", "verbose", "detailed"});
              r.g.error_verbose = d.value != "simple";
+             if (r.g.error_verbose && r.g.stack_growing)
+                 refuse(d.decl, "%define parse.error " + d.value + " with %define api.stack growing");
          }},
         {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"most", "consistent"});

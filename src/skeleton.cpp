@@ -44,7 +44,7 @@ const char *const tables[] = {
     R"~(extern const short yylhs[];)~",
     R"~(extern const short yylen[];)~",
     R"~(extern const short yydefred[];)~",
-    R"~(@M extern const short yydefault[];)~",
+    R"~(@[default_most] extern const short yydefault[];)~",
     R"~(extern const short yyrsingle[];)~",
     R"~(extern const short yydgoto[];)~",
     R"~(extern const short yysindex[];)~",
@@ -52,9 +52,9 @@ const char *const tables[] = {
     R"~(extern const short yygindex[];)~",
     R"~(extern const short yytable[];)~",
     R"~(extern const short yycheck[];)~",
-    R"~(@V extern const char *yyname[];)~",
+    R"~(@[verbose_errors] extern const char *yyname[];)~",
     R"~(#if YYDEBUG)~",
-    R"~(@v extern const char *yyname[];)~",
+    R"~(@[!verbose_errors] extern const char *yyname[];)~",
     R"~(extern const char *yyrule[];)~",
     R"~(#endif)~",
     nullptr,
@@ -62,37 +62,37 @@ const char *const tables[] = {
 
 const char *const header[] = {
     R"~(/* Header is empty now*/)~",
-    R"~(#define yystacksize YYSTACKSIZE)~",
+    R"~(@[!growing] #define yystacksize YYSTACKSIZE)~",
     nullptr,
 };
 
 const char *const body[] = {
     // An action sees the lookahead in the member yychar (yyclearin), so a
     // jump out of an action takes it back into the loop's own copy.
-    R"~(@d #define YYABORT do { yytok = yychar; goto yyabort; } while (0))~",
-    R"~(@d #define YYREJECT YYABORT)~",
-    R"~(@d #define YYACCEPT do { yytok = yychar; goto yyaccept; } while (0))~",
-    R"~(@Dl #define YYABORT do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
-    R"~(@Dl #define YYREJECT YYABORT)~",
-    R"~(@Dl #define YYACCEPT \)~",
-    R"~(@Dl     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yydiscard(); \)~",
-    R"~(@Dl          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
-    R"~(@DL #define YYABORT do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
-    R"~(@DL #define YYREJECT YYABORT)~",
-    R"~(@DL #define YYACCEPT \)~",
-    R"~(@DL     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yylsp -= yyj; yydiscard(); \)~",
-    R"~(@DL          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
-    R"~(@dy #define YYERROR do { yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@Dly #define YYERROR do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@DLy #define YYERROR do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[!destructors] #define YYABORT do { yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[!destructors] #define YYREJECT YYABORT)~",
+    R"~(@[!destructors] #define YYACCEPT do { yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[destructors && !locations] #define YYABORT do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[destructors && !locations] #define YYREJECT YYABORT)~",
+    R"~(@[destructors && !locations] #define YYACCEPT \)~",
+    R"~(@[destructors && !locations]     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yydiscard(); \)~",
+    R"~(@[destructors && !locations]          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[destructors && locations] #define YYABORT do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[destructors && locations] #define YYREJECT YYABORT)~",
+    R"~(@[destructors && locations] #define YYACCEPT \)~",
+    R"~(@[destructors && locations]     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yylsp -= yyj; yydiscard(); \)~",
+    R"~(@[destructors && locations]          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[!destructors && !error_macro] #define YYERROR do { yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[destructors && !locations && !error_macro] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[destructors && locations && !error_macro] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
     // The right side's values belong to the action, destructors or not:
     // recovery starts in the state below the rule, as for a syntax error
     // met there, and never reduces by the rule again over popped slots.
-    R"~(@Yl #define YYERROR do { yysp -= yyj; yyvp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@YL #define YYERROR \)~",
-    R"~(@YL     do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@p Parser::Parser())~",
-    R"~(@P Parser::Parser($(PARAMS)) : $(INITS))~",
+    R"~(@[error_macro && !locations] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[error_macro && locations] #define YYERROR \)~",
+    R"~(@[error_macro && locations]     do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[!parse_params] Parser::Parser())~",
+    R"~(@[parse_params] Parser::Parser($(PARAMS)) : $(INITS))~",
     R"~( {)~",
     R"~(    yydebug = 0;)~",
     R"~(#if YYDEBUG)~",
@@ -108,13 +108,21 @@ const char *const body[] = {
     R"~(    yyerrflag = 0;)~",
     R"~(    yychar = (-1);)~",
     R"~()~",
-    R"~(    yyssp = yyss;)~",
-    R"~(    yyvsp = yyvs;)~",
-    R"~(@L     yylsp = yyls;)~",
-    R"~(@L     yylloc = yyloc = YYLTYPE();)~",
-    R"~(    yystate = *yyssp = 0;)~",
-    R"~(@V     yyerrlogp = yyerrlog;)~",
-    R"~(@V     yyexpn = 0;)~",
+    R"~(@[!growing]     yyssp = yyss;)~",
+    R"~(@[!growing]     yyvsp = yyvs;)~",
+    R"~(@[!growing && locations]     yylsp = yyls;)~",
+    R"~(@[locations]     yylloc = yyloc = YYLTYPE();)~",
+    R"~(@[!growing]     yystate = *yyssp = 0;)~",
+    R"~(@[verbose_errors]     yyerrlogp = yyerrlog;)~",
+    R"~(@[verbose_errors]     yyexpn = 0;)~",
+    // Growing stacks are allocated by the first parse.
+    R"~(@[growing]     yyss = yyssp = nullptr;)~",
+    R"~(@[growing]     yyvs = yyvsp = nullptr;)~",
+    R"~(@[growing && locations]     yyls = yylsp = nullptr;)~",
+    R"~(@[growing]     yystacksize = 0;)~",
+    R"~(@[growing]     yymaxdepth = 10000000;)~",
+    R"~(@[growing]     yyval = yylval = YYSTYPE();)~",
+    R"~(@[growing]     yym = yyn = yystate = 0;)~",
     R"~(})~",
     R"~()~",
     // The loop works on copies of the parser's state in locals (the state,
@@ -127,33 +135,60 @@ const char *const body[] = {
     // action sees the value stack's top and the lookahead in the members.
     R"~(int Parser::yyparse())~",
     R"~({)~",
+    // With growing stacks every parse starts afresh, on stacks no larger
+    // than the limit allows.
+    R"~(@[growing]     yynerrs = 0;)~",
+    R"~(@[growing]     yyerrflag = 0;)~",
+    R"~(@[growing]     yychar = (-1);)~",
+    R"~(@[growing]     if (yystacksize > yymaxdepth))~",
+    R"~(@[growing]     {)~",
+    R"~(@[growing]         delete[] yyss;)~",
+    R"~(@[growing]         delete[] yyvs;)~",
+    R"~(@[growing && locations]         delete[] yyls;)~",
+    R"~(@[growing]         yyss = nullptr;)~",
+    R"~(@[growing]         yyvs = nullptr;)~",
+    R"~(@[growing && locations]         yyls = nullptr;)~",
+    R"~(@[growing]         yystacksize = 0;)~",
+    R"~(@[growing]     })~",
+    R"~(@[growing]     yyssp = yyss;)~",
+    R"~(@[growing]     yyvsp = yyvs;)~",
+    R"~(@[growing && locations]     yylsp = yyls;)~",
+    R"~(@[growing]     if (yystacksize == 0 && !yygrow()))~",
+    R"~(@[growing]     {)~",
+    R"~(@[growing && !error_args]         yyerror("tarn stack overflow");)~",
+    R"~(@[growing && error_args]         yyerror($(ERR)"tarn stack overflow");)~",
+    R"~(@[growing]         return (1);)~",
+    R"~(@[growing]     })~",
+    R"~(@[growing]     yystate = *yyssp = 0;)~",
     R"~(@I)~",
     R"~(    int yyst = yystate;)~",
     R"~(    short *yysp = yyssp;)~",
     R"~(    YYSTYPE *yyvp = yyvsp;)~",
     R"~(    int yytok = yychar;)~",
     R"~(    int yyk = 0, yyj = 0;)~",
-    R"~(@V     short *yylogp = yyerrlogp;)~",
-    R"~(@L     if (yyssp == yyss) *yylsp = yylloc;)~",
+    R"~(@[verbose_errors]     short *yylogp = yyerrlogp;)~",
+    // The last slot of the growing stacks, while they do not grow.
+    R"~(@[growing]     short *yytop = yyss + yystacksize - 1;)~",
+    R"~(@[locations]     if (yyssp == yyss) *yylsp = yylloc;)~",
     R"~(yyloop:)~",
     R"~(    if ((yyk = yydefred[yyst])) goto yyreduce;)~",
     R"~(    if (yytok < 0))~",
     R"~(    {)~",
-    R"~(@x         if ((yytok = yylex()) < 0) yytok = 0;)~",
-    R"~(@X         if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
-    R"~(@V         yylogp = yyerrlog;)~",
+    R"~(@[!lex_args]         if ((yytok = yylex()) < 0) yytok = 0;)~",
+    R"~(@[lex_args]         if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@[verbose_errors]         yylogp = yyerrlog;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
     R"~(        {)~",
     R"~(            yys = 0;)~",
     R"~(            if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
     R"~(            if (!yys) yys = "illegal-symbol";)~",
-    R"~(@r             printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(@r                     YYPREFIX, yyst, yytok, yys);)~",
-    R"~(@R             printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yyst, yytok, yys);)~",
-    R"~(@Rl             if (yytok > 0) yyprint(yytok, &yylval);)~",
-    R"~(@RL             if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
-    R"~(@R             printf(")\n");)~",
+    R"~(@[!printers]             printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@[!printers]                     YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@[printers]             printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@[printers && !locations]             if (yytok > 0) yyprint(yytok, &yylval);)~",
+    R"~(@[printers && locations]             if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
+    R"~(@[printers]             printf(")\n");)~",
     R"~(        })~",
     R"~(#endif)~",
     R"~(    })~",
@@ -167,13 +202,19 @@ const char *const body[] = {
     R"~(                    YYPREFIX, yyst, yytable[yyk]);)~",
     R"~(          })~",
     R"~(#endif)~",
-    R"~(        if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@[!growing]         if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@[growing]         if (yysp >= yytop))~",
+    R"~(@[growing]         {)~",
+    R"~(@[growing]             yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@[growing]             if (yygrow()) { yysp = yyssp; yyvp = yyvsp; yytop = yyss + yystacksize - 1; })~",
+    R"~(@[growing]         })~",
+    R"~(@[growing]         if (yysp >= yytop))~",
     R"~(        {)~",
     R"~(            goto yyoverflow;)~",
     R"~(        })~",
     R"~(        yyst = *++yysp = yytable[yyk];)~",
     R"~(        *++yyvp = yylval;)~",
-    R"~(@L         *++yylsp = yylloc;)~",
+    R"~(@[locations]         *++yylsp = yylloc;)~",
     R"~(        yytok = (-1);)~",
     R"~(        if (yyerrflag > 0)  --yyerrflag;)~",
     R"~(        goto yyloop;)~",
@@ -188,18 +229,18 @@ const char *const body[] = {
     R"~(        else yyk = yytable[yyk];)~",
     R"~(        goto yyreduce;)~",
     R"~(    })~",
-    R"~(@M     if ((yyk = yydefault[yyst])) goto yyreduce;)~",
+    R"~(@[default_most]     if ((yyk = yydefault[yyst])) goto yyreduce;)~",
     R"~(    if (yyerrflag) goto yyinrecovery;)~",
     R"~(#if 1)~",
     R"~(    goto yynewerror;)~",
     R"~(#endif)~",
     R"~(yynewerror:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@V     yyerrlogp = yylogp;)~",
-    R"~(@ev     yyerror("syntax error");)~",
-    R"~(@Ev     yyerror($(ERR)"syntax error");)~",
-    R"~(@eV     yyerror(yysyntaxerror());)~",
-    R"~(@EV     yyerror($(ERR)yysyntaxerror());)~",
+    R"~(@[verbose_errors]     yyerrlogp = yylogp;)~",
+    R"~(@[!error_args && !verbose_errors]     yyerror("syntax error");)~",
+    R"~(@[error_args && !verbose_errors]     yyerror($(ERR)"syntax error");)~",
+    R"~(@[!error_args && verbose_errors]     yyerror(yysyntaxerror());)~",
+    R"~(@[error_args && verbose_errors]     yyerror($(ERR)yysyntaxerror());)~",
     R"~(#if 1)~",
     R"~(    goto yyerrlab;)~",
     R"~(#endif)~",
@@ -219,14 +260,20 @@ const char *const body[] = {
     R"~(                    printf("%sdebug: state %d, error recovery shifting\)~",
     R"~( to state %d\n", YYPREFIX, *yysp, yytable[yyk]);)~",
     R"~(#endif)~",
-    R"~(                if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@[!growing]                 if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@[growing]                 if (yysp >= yytop))~",
+    R"~(@[growing]                 {)~",
+    R"~(@[growing]                     yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@[growing]                     if (yygrow()) { yysp = yyssp; yyvp = yyvsp; yytop = yyss + yystacksize - 1; })~",
+    R"~(@[growing]                 })~",
+    R"~(@[growing]                 if (yysp >= yytop))~",
     R"~(                {)~",
     R"~(                    goto yyoverflow;)~",
     R"~(                })~",
     R"~(                yyst = *++yysp = yytable[yyk];)~",
     R"~(                *++yyvp = yylval;)~",
-    R"~(@L                 *++yylsp = yylloc;)~",
-    R"~(@V                 yylogp = yyerrlog;)~",
+    R"~(@[locations]                 *++yylsp = yylloc;)~",
+    R"~(@[verbose_errors]                 yylogp = yyerrlog;)~",
     R"~(                goto yyloop;)~",
     R"~(            })~",
     R"~(            else)~",
@@ -237,12 +284,12 @@ const char *const body[] = {
     R"~(                            YYPREFIX, *yysp);)~",
     R"~(#endif)~",
     R"~(                if (yysp <= yyss) goto yyabort;)~",
-    R"~(@D                 yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@Dl                 yydestruct(yystos[*yysp], yyvp);)~",
-    R"~(@DL                 yydestruct(yystos[*yysp], yyvp, yylsp);)~",
+    R"~(@[destructors]                 yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
+    R"~(@[destructors && !locations]                 yydestruct(yystos[*yysp], yyvp);)~",
+    R"~(@[destructors && locations]                 yydestruct(yystos[*yysp], yyvp, yylsp);)~",
     R"~(                --yysp;)~",
     R"~(                --yyvp;)~",
-    R"~(@L                 --yylsp;)~",
+    R"~(@[locations]                 --yylsp;)~",
     R"~(            })~",
     R"~(        })~",
     R"~(    })~",
@@ -251,25 +298,25 @@ const char *const body[] = {
     // Only YYERROR comes here with no lookahead: one is read to be
     // discarded, so that an action that fails again and again still
     // consumes the input, and the trace never names a token not read.
-    R"~(@Y         if (yytok < 0))~",
-    R"~(@Y         {)~",
-    R"~(@Yx             if ((yytok = yylex()) < 0) yytok = 0;)~",
-    R"~(@YX             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
-    R"~(@Y #if YYDEBUG)~",
-    R"~(@Y             if (yydebug))~",
-    R"~(@Y             {)~",
-    R"~(@Y                 yys = 0;)~",
-    R"~(@Y                 if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
-    R"~(@Y                 if (!yys) yys = "illegal-symbol";)~",
-    R"~(@Yr                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(@Yr                         YYPREFIX, yyst, yytok, yys);)~",
-    R"~(@YR                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yyst, yytok, yys);)~",
-    R"~(@YRl                 if (yytok > 0) yyprint(yytok, &yylval);)~",
-    R"~(@YRL                 if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
-    R"~(@YR                 printf(")\n");)~",
-    R"~(@Y             })~",
-    R"~(@Y #endif)~",
-    R"~(@Y         })~",
+    R"~(@[error_macro]         if (yytok < 0))~",
+    R"~(@[error_macro]         {)~",
+    R"~(@[error_macro && !lex_args]             if ((yytok = yylex()) < 0) yytok = 0;)~",
+    R"~(@[error_macro && lex_args]             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@[error_macro] #if YYDEBUG)~",
+    R"~(@[error_macro]             if (yydebug))~",
+    R"~(@[error_macro]             {)~",
+    R"~(@[error_macro]                 yys = 0;)~",
+    R"~(@[error_macro]                 if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
+    R"~(@[error_macro]                 if (!yys) yys = "illegal-symbol";)~",
+    R"~(@[error_macro && !printers]                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@[error_macro && !printers]                         YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@[error_macro && printers]                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, yyst, yytok, yys);)~",
+    R"~(@[error_macro && printers && !locations]                 if (yytok > 0) yyprint(yytok, &yylval);)~",
+    R"~(@[error_macro && printers && locations]                 if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
+    R"~(@[error_macro && printers]                 printf(")\n");)~",
+    R"~(@[error_macro]             })~",
+    R"~(@[error_macro] #endif)~",
+    R"~(@[error_macro]         })~",
     R"~(        if (yytok == 0) goto yyabort;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
@@ -281,17 +328,17 @@ const char *const body[] = {
     R"~(                    YYPREFIX, yyst, yytok, yys);)~",
     R"~(        })~",
     R"~(#endif)~",
-    R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@Dl         yydestruct(yytok, &yylval);)~",
-    R"~(@DL         yydestruct(yytok, &yylval, &yylloc);)~",
+    R"~(@[destructors]         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
+    R"~(@[destructors && !locations]         yydestruct(yytok, &yylval);)~",
+    R"~(@[destructors && locations]         yydestruct(yytok, &yylval, &yylloc);)~",
     R"~(        yytok = (-1);)~",
     R"~(        goto yyloop;)~",
     R"~(    })~",
     R"~(yyreduce:)~",
     // The reductions since the lookahead was read, for the expected tokens
     // of a syntax error (note [expected set] in syntax_errors.cpp).
-    R"~(@V     if (yylogp < yyerrlog + YYSTACKSIZE) *yylogp++ = static_cast<short>(yyk);)~",
-    R"~(@V     else yylogp = yyerrkeep(yysp, yylogp);)~",
+    R"~(@[verbose_errors]     if (yylogp < yyerrlog + YYSTACKSIZE) *yylogp++ = static_cast<short>(yyk);)~",
+    R"~(@[verbose_errors]     else yylogp = yyerrkeep(yysp, yylogp);)~",
     R"~(#if YYDEBUG)~",
     R"~(    if (yydebug))~",
     R"~(        printf("%sdebug: state %d, reducing by rule %d (%s)\n",)~",
@@ -299,7 +346,7 @@ const char *const body[] = {
     R"~(#endif)~",
     R"~(    yyj = yylen[yyk];)~",
     R"~(    yyval = yyvp[1-yyj];)~",
-    R"~(@L     YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);)~",
+    R"~(@[locations]     YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);)~",
     R"~(    yyvsp = yyvp; yychar = yytok;)~",
     R"~(    switch (yyk))~",
     R"~(    {)~",
@@ -312,7 +359,7 @@ const char *const trailer[] = {
     R"~(    yysp -= yyj;)~",
     R"~(    yyst = *yysp;)~",
     R"~(    yyvp -= yyj;)~",
-    R"~(@L     yylsp -= yyj;)~",
+    R"~(@[locations]     yylsp -= yyj;)~",
     R"~(    yyj = yylhs[yyk];)~",
     R"~(    if (yyst == 0 && yyj == 0))~",
     R"~(    {)~",
@@ -324,24 +371,24 @@ const char *const trailer[] = {
     R"~(        yyst = YYFINAL;)~",
     R"~(        *++yysp = YYFINAL;)~",
     R"~(        *++yyvp = yyval;)~",
-    R"~(@L         *++yylsp = yyloc;)~",
+    R"~(@[locations]         *++yylsp = yyloc;)~",
     R"~(        if (yytok < 0))~",
     R"~(        {)~",
-    R"~(@x             if ((yytok = yylex()) < 0) yytok = 0;)~",
-    R"~(@X             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
-    R"~(@V             yylogp = yyerrlog;)~",
+    R"~(@[!lex_args]             if ((yytok = yylex()) < 0) yytok = 0;)~",
+    R"~(@[lex_args]             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@[verbose_errors]             yylogp = yyerrlog;)~",
     R"~(#if YYDEBUG)~",
     R"~(            if (yydebug))~",
     R"~(            {)~",
     R"~(                yys = 0;)~",
     R"~(                if (yytok <= YYMAXTOKEN) yys = yyname[yytok];)~",
     R"~(                if (!yys) yys = "illegal-symbol";)~",
-    R"~(@r                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
-    R"~(@r                         YYPREFIX, YYFINAL, yytok, yys);)~",
-    R"~(@R                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, YYFINAL, yytok, yys);)~",
-    R"~(@Rl                 if (yytok > 0) yyprint(yytok, &yylval);)~",
-    R"~(@RL                 if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
-    R"~(@R                 printf(")\n");)~",
+    R"~(@[!printers]                 printf("%sdebug: state %d, reading %d (%s)\n",)~",
+    R"~(@[!printers]                         YYPREFIX, YYFINAL, yytok, yys);)~",
+    R"~(@[printers]                 printf("%sdebug: state %d, reading %d (%s", YYPREFIX, YYFINAL, yytok, yys);)~",
+    R"~(@[printers && !locations]                 if (yytok > 0) yyprint(yytok, &yylval);)~",
+    R"~(@[printers && locations]                 if (yytok > 0) yyprint(yytok, &yylval, &yylloc);)~",
+    R"~(@[printers]                 printf(")\n");)~",
     R"~(            })~",
     R"~(#endif)~",
     R"~(        })~",
@@ -358,24 +405,30 @@ const char *const trailer[] = {
     R"~(        printf("%sdebug: after reduction, shifting from state %d \)~",
     R"~(to state %d\n", YYPREFIX, *yysp, yyst);)~",
     R"~(#endif)~",
-    R"~(    if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@[!growing]     if (yysp >= yyss + yystacksize - 1))~",
+    R"~(@[growing]     if (yysp >= yytop))~",
+    R"~(@[growing]     {)~",
+    R"~(@[growing]         yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@[growing]         if (yygrow()) { yysp = yyssp; yyvp = yyvsp; yytop = yyss + yystacksize - 1; })~",
+    R"~(@[growing]     })~",
+    R"~(@[growing]     if (yysp >= yytop))~",
     R"~(    {)~",
-    R"~(@D         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@Dl         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval);)~",
-    R"~(@DL         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);)~",
+    R"~(@[destructors]         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
+    R"~(@[destructors && !locations]         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval);)~",
+    R"~(@[destructors && locations]         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);)~",
     R"~(        goto yyoverflow;)~",
     R"~(    })~",
     R"~(    *++yysp = static_cast<short>(yyst);)~",
     R"~(    *++yyvp = yyval;)~",
-    R"~(@L     *++yylsp = yyloc;)~",
+    R"~(@[locations]     *++yylsp = yyloc;)~",
     R"~(    goto yyloop;)~",
     R"~(yyoverflow:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@e     yyerror("tarn stack overflow");)~",
-    R"~(@E     yyerror($(ERR)"tarn stack overflow");)~",
+    R"~(@[!error_args]     yyerror("tarn stack overflow");)~",
+    R"~(@[error_args]     yyerror($(ERR)"tarn stack overflow");)~",
     R"~(yyabort:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
-    R"~(@D     yydiscard();)~",
+    R"~(@[destructors]     yydiscard();)~",
     R"~(    return (1);)~",
     R"~(yyaccept:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
@@ -385,10 +438,106 @@ const char *const trailer[] = {
     R"~( {)~",
     R"~(  return &yylval;)~",
     R"~( })~",
-    R"~(@L YYLTYPE*  Parser::getLLoc())~",
-    R"~(@L  {)~",
-    R"~(@L   return &yylloc;)~",
-    R"~(@L  })~",
+    R"~(@[locations] YYLTYPE*  Parser::getLLoc())~",
+    R"~(@[locations]  {)~",
+    R"~(@[locations]   return &yylloc;)~",
+    R"~(@[locations]  })~",
+    // The stacks a growing parser owns, and their growth: each doubles, up
+    // to the limit; memory that cannot be had counts as the limit reached.
+    R"~(@[growing] )~",
+    R"~(@[growing] Parser::~Parser())~",
+    R"~(@[growing] {)~",
+    R"~(@[growing]     delete[] yyss;)~",
+    R"~(@[growing]     delete[] yyvs;)~",
+    R"~(@[growing && locations]     delete[] yyls;)~",
+    R"~(@[growing] })~",
+    R"~(@[growing] )~",
+    // A move leaves the other parser without stacks, ready for a new parse.
+    // The parse parameters are an object's own: the new one starts with a
+    // copy of the other's, an assignment keeps those it has.
+    R"~(@[growing] Parser::Parser(Parser &&yyother) noexcept$(MOVED))~",
+    R"~(@[growing] {)~",
+    R"~(@[growing]     yyss = nullptr;)~",
+    R"~(@[growing]     yyvs = nullptr;)~",
+    R"~(@[growing && locations]     yyls = nullptr;)~",
+    R"~(@[growing]     *this = std::move(yyother);)~",
+    R"~(@[growing] })~",
+    R"~(@[growing] )~",
+    R"~(@[growing] Parser &Parser::operator=(Parser &&yyother) noexcept)~",
+    R"~(@[growing] {)~",
+    R"~(@[growing]     if (this == &yyother) return *this;)~",
+    R"~(@[growing]     delete[] yyss;)~",
+    R"~(@[growing]     delete[] yyvs;)~",
+    R"~(@[growing && locations]     delete[] yyls;)~",
+    R"~(@[growing]     yydebug = yyother.yydebug;)~",
+    R"~(@[growing]     yynerrs = yyother.yynerrs;)~",
+    R"~(@[growing]     yyerrflag = yyother.yyerrflag;)~",
+    R"~(@[growing]     yychar = yyother.yychar;)~",
+    R"~(@[growing]     yyval = std::move(yyother.yyval);)~",
+    R"~(@[growing]     yylval = std::move(yyother.yylval);)~",
+    R"~(@[growing]     yym = yyother.yym;)~",
+    R"~(@[growing]     yyn = yyother.yyn;)~",
+    R"~(@[growing]     yystate = yyother.yystate;)~",
+    R"~(@[growing]     yys = yyother.yys;)~",
+    R"~(@[growing]     yymaxdepth = yyother.yymaxdepth;)~",
+    R"~(@[growing]     yystacksize = yyother.yystacksize;)~",
+    R"~(@[growing]     yyss = yyother.yyss;)~",
+    R"~(@[growing]     yyssp = yyother.yyssp;)~",
+    R"~(@[growing]     yyvs = yyother.yyvs;)~",
+    R"~(@[growing]     yyvsp = yyother.yyvsp;)~",
+    R"~(@[growing && locations]     yyloc = yyother.yyloc;)~",
+    R"~(@[growing && locations]     yylloc = yyother.yylloc;)~",
+    R"~(@[growing && locations]     yyls = yyother.yyls;)~",
+    R"~(@[growing && locations]     yylsp = yyother.yylsp;)~",
+    R"~(@[growing]     yyother.yystacksize = 0;)~",
+    R"~(@[growing]     yyother.yyss = yyother.yyssp = nullptr;)~",
+    R"~(@[growing]     yyother.yyvs = yyother.yyvsp = nullptr;)~",
+    R"~(@[growing && locations]     yyother.yyls = yyother.yylsp = nullptr;)~",
+    R"~(@[growing]     return *this;)~",
+    R"~(@[growing] })~",
+    R"~(@[growing] )~",
+    // A limit below the stacks a parser has takes effect at its next parse.
+    R"~(@[growing] void Parser::setMaxDepth(std::size_t yydepth))~",
+    R"~(@[growing] {)~",
+    R"~(@[growing]     yymaxdepth = yydepth > 0 ? yydepth : 1;)~",
+    R"~(@[growing] })~",
+    R"~(@[growing] )~",
+    R"~(@[growing] bool Parser::yygrow())~",
+    R"~(@[growing] {)~",
+    R"~(@[growing]     if (yystacksize >= yymaxdepth) return false;)~",
+    R"~(@[growing]     std::size_t yysize = yystacksize == 0 ? 200 : 2 * yystacksize;)~",
+    R"~(@[growing]     if (yysize > yymaxdepth) yysize = yymaxdepth;)~",
+    R"~(@[growing]     short *yynewss = new (std::nothrow) short[yysize];)~",
+    R"~(@[growing]     YYSTYPE *yynewvs = new (std::nothrow) YYSTYPE[yysize + 1];)~",
+    R"~(@[growing && !locations]     if (!yynewss || !yynewvs))~",
+    R"~(@[growing && locations]     YYLTYPE *yynewls = new (std::nothrow) YYLTYPE[yysize];)~",
+    R"~(@[growing && locations]     if (!yynewss || !yynewvs || !yynewls))~",
+    R"~(@[growing]     {)~",
+    R"~(@[growing]         delete[] yynewss;)~",
+    R"~(@[growing]         delete[] yynewvs;)~",
+    R"~(@[growing && locations]         delete[] yynewls;)~",
+    R"~(@[growing]         return false;)~",
+    R"~(@[growing]     })~",
+    R"~(@[growing]     const std::size_t yydepth = static_cast<std::size_t>(yyssp - yyss);)~",
+    R"~(@[growing]     if (yyss))~",
+    R"~(@[growing]         for (std::size_t yyi = 0; yyi <= yydepth; ++yyi))~",
+    R"~(@[growing]         {)~",
+    R"~(@[growing]             yynewss[yyi] = yyss[yyi];)~",
+    R"~(@[growing]             yynewvs[yyi] = std::move(yyvs[yyi]);)~",
+    R"~(@[growing && locations]             yynewls[yyi] = yyls[yyi];)~",
+    R"~(@[growing]         })~",
+    R"~(@[growing]     delete[] yyss;)~",
+    R"~(@[growing]     delete[] yyvs;)~",
+    R"~(@[growing && locations]     delete[] yyls;)~",
+    R"~(@[growing]     yyss = yynewss;)~",
+    R"~(@[growing]     yyvs = yynewvs;)~",
+    R"~(@[growing && locations]     yyls = yynewls;)~",
+    R"~(@[growing]     yyssp = yyss + yydepth;)~",
+    R"~(@[growing]     yyvsp = yyvs + yydepth;)~",
+    R"~(@[growing && locations]     yylsp = yyls + yydepth;)~",
+    R"~(@[growing]     yystacksize = yysize;)~",
+    R"~(@[growing]     return true;)~",
+    R"~(@[growing] })~",
     nullptr,
 };
 
@@ -420,46 +569,80 @@ const char *const location_defaults[] = {
 };
 
 // note [conditional lines]: the line "@I" is the place of %initial-action's
-// code, which is written there with its directives.  Any other line that
-// begins with '@' belongs to the
-// runtime a grammar opts into.  The letters up to the first blank say when
-// it is written, all of them must hold: L with %locations, D with at least
-// one destructor, P with parse parameters, X with lex parameters, E when
-// yyerror takes more than the message (locations or parse parameters), Y
-// when an action or a %{ %} block names YYERROR, M with %define
-// lr.default-reduction most, R with a %printer, V with %define parse.error
-// verbose; the lower-case letter means the opposite; X also holds for a pure
-// parser (%define api.pure), whose yylex takes the lookahead's value and
-// location by pointer before the lex parameters.  A plain grammar thus gets
-// exactly the unmarked lines and the lower-case ones.  In a marked line $(LEX),
-// $(ERR), $(PARAMS) and $(INITS) stand for the arguments of yylex, the
-// arguments of yyerror before the message, the constructor's parameters and
-// its member initialisers.
-static bool holds(const Grammar &g, char letter) {
-    const bool locations = g.locations_used;
-    const bool params = !g.parse_params.empty();
-    switch (letter) {
-    case 'L': return locations;
-    case 'l': return !locations;
-    case 'D': return !g.destructor_groups.empty();
-    case 'd': return g.destructor_groups.empty();
-    case 'P': return params;
-    case 'p': return !params;
-    case 'X': return !g.lex_params.empty() || g.pure;
-    case 'x': return g.lex_params.empty() && !g.pure;
-    case 'E': return locations || params;
-    case 'e': return !locations && !params;
-    case 'R': return !g.printer_groups.empty();
-    case 'r': return g.printer_groups.empty();
-    case 'Y': return g.error_macro_used;
-    case 'y': return !g.error_macro_used;
-    case 'M': return g.default_reduction_most;
-    case 'm': return !g.default_reduction_most;
-    case 'V': return g.error_verbose;
-    case 'v': return !g.error_verbose;
-    default: TARN_ASSERT(!"unknown skeleton condition");
-    }
+// code, which is written there with its directives.  A line that begins
+// with "@[" belongs to the runtime a grammar opts into: the condition up to
+// the closing bracket says when it is written, and the line's text follows
+// the blank after the bracket.  The condition names features joined by
+// "&&", all of which must hold; "!" before a name means the opposite.  The
+// features:
+//   locations       %locations (or @N in an action)
+//   destructors     at least one %destructor
+//   printers        at least one %printer
+//   parse_params    %parse-param or %param
+//   lex_args        yylex takes arguments: %lex-param, %param, or a pure
+//                   parser (%define api.pure), whose yylex takes the
+//                   lookahead's value and location by pointer first
+//   error_args      yyerror takes more than the message (locations or parse
+//                   parameters)
+//   error_macro     an action or a %{ %} block names YYERROR
+//   default_most    %define lr.default-reduction most
+//   verbose_errors  %define parse.error verbose (or detailed), %error-verbose
+//   growing         %define api.stack growing
+// A plain grammar thus gets exactly the unmarked lines and those whose
+// conditions are all negations.  In a marked line $(LEX), $(ERR), $(PARAMS)
+// and $(INITS) stand for the arguments of yylex, the arguments of yyerror
+// before the message, the constructor's parameters and its member
+// initialisers; $(MOVED) the move constructor's initialisers of the
+// parameters (with the colon), or nothing.
+namespace {
+
+struct feature {
+    const char *name;
+    bool (*holds)(const Grammar &g);
+};
+
+const feature features[] = {
+    {"locations", [](const Grammar &g) { return g.locations_used; }},
+    {"destructors", [](const Grammar &g) { return !g.destructor_groups.empty(); }},
+    {"printers", [](const Grammar &g) { return !g.printer_groups.empty(); }},
+    {"parse_params", [](const Grammar &g) { return !g.parse_params.empty(); }},
+    {"lex_args", [](const Grammar &g) { return !g.lex_params.empty() || g.pure; }},
+    {"error_args", [](const Grammar &g) { return g.locations_used || !g.parse_params.empty(); }},
+    {"error_macro", [](const Grammar &g) { return g.error_macro_used; }},
+    {"default_most", [](const Grammar &g) { return g.default_reduction_most; }},
+    {"verbose_errors", [](const Grammar &g) { return g.error_verbose; }},
+    {"growing", [](const Grammar &g) { return g.stack_growing; }},
+};
+
+bool feature_holds(const Grammar &g, const std::string &name) {
+    for (const feature &f : features)
+        if (name == f.name) return f.holds(g);
+    TARN_ASSERT(!"unknown skeleton condition");
+    return false;
 }
+
+// The condition between "@[" and "]": begin and end point into it.
+bool condition_holds(const Grammar &g, const char *begin, const char *end) {
+    for (const char *p = begin; p < end;) {
+        while (p < end && *p == ' ') ++p;
+        bool negated = false;
+        if (p < end && *p == '!') {
+            negated = true;
+            ++p;
+        }
+        const char *name = p;
+        while (p < end && *p != ' ' && *p != '&') ++p;
+        if (feature_holds(g, std::string(name, p)) == negated) return false;
+        while (p < end && *p == ' ') ++p;
+        if (p < end) {
+            TARN_ASSERT(p + 1 < end && p[0] == '&' && p[1] == '&');
+            p += 2;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 // A parse parameter's declaration as the constructor's parameter, renamed so
 // that it does not hide the member it initialises.
@@ -480,6 +663,9 @@ static std::string placeholder(const Grammar &g, const std::string &name) {
     } else if (name == "PARAMS") {
         for (size_t i = 0; i < params.size(); ++i)
             text += (i > 0 ? ", " : "") + constructor_param(params[i]);
+    } else if (name == "MOVED") {
+        for (size_t i = 0; i < params.size(); ++i)
+            text += (i > 0 ? ", " : " : ") + params[i].name() + "(yyother." + params[i].name() + ")";
     } else if (name == "INITS") {
         for (size_t i = 0; i < params.size(); ++i)
             text += (i > 0 ? ", " : "") + params[i].name() + "(yyarg_" + params[i].name() + ")";
@@ -490,11 +676,11 @@ static std::string placeholder(const Grammar &g, const std::string &name) {
 }
 
 static void write_marked_line(CodeWriter &out, const Grammar &g, const char *text) {
-    const char *p = text + 1;
-    for (; *p != ' '; ++p)
-        if (!holds(g, *p)) return;
+    const char *close = strchr(text, ']');
+    TARN_ASSERT(text[1] == '[' && close != nullptr && close[1] == ' ');
+    if (!condition_holds(g, text + 2, close)) return;
     std::string line;
-    for (++p; *p != '\0'; ++p) {
+    for (const char *p = close + 2; *p != '\0'; ++p) {
         const char *end;
         if (p[0] == '$' && p[1] == '(' && (end = strchr(p, ')')) != nullptr) {
             line += placeholder(g, std::string(p + 2, end));

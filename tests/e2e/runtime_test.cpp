@@ -179,6 +179,80 @@ INSTANTIATE_TEST_SUITE_P(Compilers, Destructors, ::testing::ValuesIn(distinct_co
                              return compiler_label(info.param);
                          });
 
+// The same runs on growing stacks held to the same nine slots: the limit
+// ends a parse where the fixed stack did, on a shift and on a goto, with
+// every value destroyed once.
+TEST_P(Destructors, DestroyEveryValueOnceAtTheGrowingLimit) {
+    const std::string &cxx = GetParam();
+    TempDir dir;
+    write_file(dir / "owned.y", "%define api.stack growing\n" + read_file(runtime_dir + "/owned.y"));
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"owned.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) +
+                                             " -DOWNED_MAX_DEPTH=9 -I. -o parser -x c++ y.tab.c"));
+    check_runs(dir, "parser", destructor_cases, cxx);
+}
+
+// ---------------------------------------------------------------------------
+// Growing stacks (growing.y, growing_main.cpp): one program runs every case
+// and prints a line per parse.  With a limit of N slots, ( nested d deep
+// needs d + 3 of them (the state below the input, the d openings, a and the
+// last closing); [ nested d deep needs 2d + 3, and its d-th mark is pushed
+// by a goto.  The ledger's objects are the values: every token's, and every
+// mark's; none is left or dropped twice on any way out.  The span of a whole
+// input comes from the locations of its first and last tokens, which have
+// been moved by every growth of the stacks.
+
+const char *const growing_expected =
+    "million: result 0 [] 1-2000001, made 0, left 0, twice 0\n"
+    "million brackets: result 0 [] 1-2000001, made 0, left 0, twice 0\n"
+    "after: result 0 [] 1-7, made 7, left 0, twice 0\n"
+    // 1000 slots: at the edge, on a shift and on a goto.
+    "shift fits: result 0 [] 1-1995, made 1995, left 0, twice 0\n"
+    "shift over: result 1 [tarn stack overflow], made 1000, left 0, twice 0\n"
+    "goto fits: result 0 [] 1-997, made 1495, left 0, twice 0\n"
+    "goto shift over: result 1 [tarn stack overflow], made 1000, left 0, twice 0\n"
+    "goto over: result 1 [tarn stack overflow], made 1000, left 0, twice 0\n"
+    // The same object after a syntax error and after the overflows, and
+    // with a limit lowered below the stacks it has grown.
+    "error: result 1 [syntax error], made 4, left 0, twice 0\n"
+    "again: result 0 [] 1-5, made 5, left 0, twice 0\n"
+    "lowered fits: result 0 [] 1-595, made 595, left 0, twice 0\n"
+    "lowered over: result 1 [tarn stack overflow], made 300, left 0, twice 0\n"
+    // Two parsers, 500 and 5000 slots, used in turn.
+    "small 600: result 1 [tarn stack overflow], made 500, left 0, twice 0\n"
+    "large 600: result 0 [] 1-1201, made 1201, left 0, twice 0\n"
+    "small 400: result 0 [] 1-801, made 801, left 0, twice 0\n"
+    "large 4000: result 0 [] 1-8001, made 8001, left 0, twice 0\n"
+    "small 4000: result 1 [tarn stack overflow], made 500, left 0, twice 0\n"
+    // A move takes the limit (300) along; the parser moved from is empty
+    // but parses again, with its own limit.
+    "before move: result 0 [] 1-501, made 501, left 0, twice 0\n"
+    "moved limit: result 1 [tarn stack overflow], made 300, left 0, twice 0\n"
+    "moved from: result 0 [] 1-501, made 501, left 0, twice 0\n"
+    "other: result 0 [] 1-1001, made 1001, left 0, twice 0\n"
+    "assigned limit: result 1 [tarn stack overflow], made 300, left 0, twice 0\n"
+    "assigned from: result 1 [tarn stack overflow], made 300, left 0, twice 0\n";
+
+class GrowingStacks : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GrowingStacks, GrowToTheLimitOfEachParser) {
+    const std::string &cxx = GetParam();
+    TempDir dir;
+    for (const char *f : {"growing.y", "growing_main.cpp", "ledger.h"}) copy_in(dir, f);
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"-d", "growing.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) +
+                                             " -I. -o parser -x c++ y.tab.c -x c++ growing_main.cpp"));
+    Output r = run(dir, "parser", "");
+    EXPECT_EQ(r.out, growing_expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, GrowingStacks, ::testing::ValuesIn(distinct_compilers()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             return compiler_label(info.param);
+                         });
+
 // chosen.y: which destructor runs, printed with the value's place.  A
 // symbol's own destructor comes before its tag's, <*> takes the tagged
 // symbols left over, <> the untagged ones: tokens, literals and the start
@@ -338,20 +412,26 @@ class WarningFree : public ::testing::TestWithParam<CleanParam> {};
 TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     const std::string &cxx = std::get<0>(GetParam());
     const std::string &standard = std::get<1>(GetParam());
+    // A variant's declarations are written above the grammar's own.
     struct Variant {
         const char *grammar;
         std::vector<std::string> options;
+        const char *declared = "";
     };
+    const char *growing = "%define api.stack growing\n";
     std::vector<Variant> variants = {
         {"full.y", {}},     {"full.y", {"-t"}}, {"full.y", {"-p", "xx"}},
         {"full.y", {"-r"}}, {"full.y", {"-r", "-p", "xx", "-t"}},
+        {"full.y", {}, growing}, {"full.y", {"-r", "-p", "xx", "-t"}, growing},
     };
     // The other combinations at the oldest and the newest version only.
     if (standard == "c++11" || standard == "c++20")
         variants.insert(variants.end(), {{"owned.y", {}},
                                          {"owned.y", {"-r", "-t"}},
+                                         {"owned.y", {"-t"}, growing},
                                          {"sum.y", {}},
                                          {"sum.y", {"-r", "-t"}},
+                                         {"sum.y", {"-r"}, growing},
                                          {"dialect_calc.y", {}},
                                          {"dialect_calc.y", {"-r", "-t"}}});
     // Every variant in a directory of its own; all compilations at once,
@@ -361,8 +441,9 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
     for (size_t v = 0; v < variants.size(); ++v) {
         const std::string sub = "v" + std::to_string(v), at = dir / sub;
         ASSERT_EQ(run_shell("mkdir " + shell_quote(at)), 0);
-        for (const char *f : {variants[v].grammar, "context.h"})
-            write_file(at + "/" + f, read_file(runtime_dir + "/" + f));
+        write_file(at + "/" + variants[v].grammar,
+                   variants[v].declared + read_file(runtime_dir + "/" + variants[v].grammar));
+        write_file(at + "/context.h", read_file(runtime_dir + "/context.h"));
         std::vector<std::string> args = variants[v].options;
         args.push_back(variants[v].grammar);
         RunResult r = run_tarn_in(at, args);

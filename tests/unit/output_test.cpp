@@ -497,15 +497,16 @@ TEST(SplitRun, DeclarationsNameTheTypeOfEachDefinition) {
 
 const char *const kMarkedSection[] = {
     "plain",
-    "@L with locations",
-    "@l without locations",
-    "@DL destructors and locations",
-    "@P Parser::Parser($(PARAMS)) : $(INITS)",
-    "@p Parser::Parser()",
-    "@X yylex($(LEX))",
-    "@x yylex()",
-    "@E yyerror($(ERR)\"m\")",
-    "@e yyerror(\"m\")",
+    "@[locations] with locations",
+    "@[!locations] without locations",
+    "@[destructors && locations] destructors and locations",
+    "@[destructors&&!locations]  destructors without locations",
+    "@[parse_params] Parser::Parser($(PARAMS)) : $(INITS)",
+    "@[!parse_params] Parser::Parser()",
+    "@[lex_args] yylex($(LEX))",
+    "@[!lex_args] yylex()",
+    "@[error_args] yyerror($(ERR)\"m\")",
+    "@[!error_args] yyerror(\"m\")",
     nullptr,
 };
 
@@ -522,8 +523,11 @@ TEST(Skeleton, ConditionalLinesFollowTheGrammarsDeclarations) {
         {"locations_and_destructors", true, true, false, false,
          "plain\nwith locations\ndestructors and locations\nParser::Parser()\nyylex()\n"
          "yyerror(yylloc, \"m\")\n"},
+        // The text after the blank that ends the condition is kept as it
+        // is, blanks included.
         {"destructors_only", false, true, false, false,
-         "plain\nwithout locations\nParser::Parser()\nyylex()\nyyerror(\"m\")\n"},
+         "plain\nwithout locations\n destructors without locations\nParser::Parser()\nyylex()\n"
+         "yyerror(\"m\")\n"},
         // The constructor's parameters are renamed so that they do not hide
         // the members.
         {"parse_parameters", false, false, true, false,

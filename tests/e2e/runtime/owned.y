@@ -96,6 +96,9 @@ int main() {
     int result;
     {
         yyParser parser(&book);
+#ifdef OWNED_MAX_DEPTH
+        parser.setMaxDepth(OWNED_MAX_DEPTH);
+#endif
         book.word = &parser.getLVal()->v;
         result = parser.yyparse();
     }
