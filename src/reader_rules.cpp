@@ -176,6 +176,33 @@ void GrammarReader::declare_rule_prec() {
     rassoc[nrules] = bp->assoc;
 }
 
+// A %word in a rule, entered once keyword() has read it: %prec and %empty
+// belong there, %dprec and %merge are refused, and any other word is a
+// declaration out of place or an unknown one.
+void GrammarReader::read_rules_word() {
+    // Every message here is about the word just read, on the current line.
+    const int at_lineno = lineno;
+    const char *at_line = line, *at_cptr = word_at;
+    const std::string name = cache.data();
+    if (name == "prec") {
+        declare_rule_prec();
+        return;
+    }
+    if (name == "empty") {
+        if (nrhs > 0) empty_with_symbols(at_lineno, at_line, at_cptr);
+        empty_marked = true;
+        return;
+    }
+    if (name == "dprec" || name == "merge") {
+        const std::string what = "%" + word;
+        not_supported(at_lineno, at_line, at_cptr, what.c_str());
+    }
+    // A word of the first section: a declaration where it cannot stand.
+    if (find_declaration(name.c_str()) != nullptr)
+        misplaced_declaration(at_lineno, at_line, at_cptr, word.c_str());
+    unknown_declaration(at_lineno, at_line, at_cptr, word.c_str());
+}
+
 // note [named references]: in an action, $name and @name (or $[name] and
 // @[name]) stand for the symbol of the rule that the name picks: the left
 // side, or one of the n symbols before the action, named by its own name or

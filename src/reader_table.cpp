@@ -4,8 +4,9 @@
 // grammar files written for other generators use.  Each one is honoured,
 // accepted with no effect, or refused with a message that names it; a word
 // the table does not hold is an unknown declaration.  The %define variables
-// have a table of their own, and the words of the rules section (%prec,
-// %empty, the refused %dprec and %merge) are read here too.
+// have a table of their own.  The words of the rules section (%prec,
+// %empty, the refused %dprec and %merge) are read with the rules, which ask
+// this table whether a word is a declaration out of place.
 //
 // What the declarations ask of the run (output names, prefixes, tracing,
 // the report, line directives) goes to the Grammar's DeclaredOptions, which
@@ -424,31 +425,4 @@ void GrammarReader::declare_nterm() {
             bp->tag = tag;
         }
     }
-}
-
-// ---------------------------------------------------------------- the rules section
-
-// Entered at a '%' that begins a word (keyword() has read it).
-void GrammarReader::read_rules_word() {
-    // Every message here is about the word just read, on the current line.
-    const int at_lineno = lineno;
-    const char *at_line = line, *at_cptr = word_at;
-    const std::string name = cache.data();
-    if (name == "prec") {
-        declare_rule_prec();
-        return;
-    }
-    if (name == "empty") {
-        if (nrhs > 0) empty_with_symbols(at_lineno, at_line, at_cptr);
-        empty_marked = true;
-        return;
-    }
-    if (name == "dprec" || name == "merge") {
-        const std::string what = "%" + word;
-        not_supported(at_lineno, at_line, at_cptr, what.c_str());
-    }
-    // A word of the first section: a declaration where it cannot stand.
-    if (find_declaration(name.c_str()) != nullptr)
-        misplaced_declaration(at_lineno, at_line, at_cptr, word.c_str());
-    unknown_declaration(at_lineno, at_line, at_cptr, word.c_str());
 }
