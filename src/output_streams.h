@@ -10,8 +10,9 @@
 
 #include "error.h"
 #include "files.h"
+#include "code_writer.h"
+#include "grammar.h"
 #include "settings.h"
-#include "skeleton.h"
 
 // output_file shares code_file's line count only when they are one stream.
 inline void count_output_lines(CodeWriter &code, int n) {

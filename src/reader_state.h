@@ -83,7 +83,22 @@ struct decl_arg {
     bool given = false;  // whether an optional string was there
 };
 
-struct declaration_entry;
+class GrammarReader;
+
+// One entry of the declaration table (reader_table.cpp): the word, the
+// argument it takes, which the table's reader reads before the handler runs
+// (own: the handler reads its arguments itself), and the handler.
+struct declaration_entry {
+    enum Form {
+        FORM_NONE,        // %locations
+        FORM_STRING,      // %require "3.2", %name-prefix "p", also %name-prefix = "p"
+        FORM_OPT_STRING,  // %defines, %defines "parse.h"
+        FORM_OWN,         // symbols, tags, numbers, braces
+    };
+    const char *name;
+    Form form;
+    void (*handle)(GrammarReader &r, const decl_arg &a);
+};
 
 class GrammarReader : public Scanner {
 public:

@@ -18,21 +18,6 @@
 #include "error.h"
 #include "settings.h"
 
-// One entry of the table: the word, the argument it takes, which the
-// table's reader reads before the handler runs (own: the handler reads its
-// arguments itself), and the handler.
-struct declaration_entry {
-    enum Form {
-        FORM_NONE,        // %locations
-        FORM_STRING,      // %require "3.2", %name-prefix "p", also %name-prefix = "p"
-        FORM_OPT_STRING,  // %defines, %defines "parse.h"
-        FORM_OWN,         // symbols, tags, numbers, braces
-    };
-    const char *name;
-    Form form;
-    void (*handle)(GrammarReader &r, const decl_arg &a);
-};
-
 namespace {
 
 using declaration = declaration_entry;

@@ -1,25 +1,12 @@
 // The fixed text of the generated parser, in sections that output writes in
-// one fixed order, and the code writer that counts the lines of the code file.
-// The driver makes the writer after opening the files and writes the banner
-// and the %ident lines; output writes everything else.
+// one fixed order, and the routines that write a section into the code
+// writer (code_writer.h).  The driver writes the banner and the %ident lines;
+// output writes everything else.
 #ifndef TARN_SKELETON_H
 #define TARN_SKELETON_H
 
-#include <cstdio>
-
+#include "code_writer.h"
 #include "grammar.h"
-
-// The streams of the generated code and the code file's line counter, which
-// the line directives that point back into the code file need.
-struct CodeWriter {
-    FILE *code_file = nullptr;    // the code file
-    FILE *output_file = nullptr;  // the table file: the code file itself without -r
-    int outline = 0;              // lines written to code_file so far
-};
-
-// The directive that points the compiler at a line of a file: of the grammar
-// from the copied text and actions, of the code file after them.
-constexpr char line_format[] = "#line %d \"%s\"\n";
 
 extern const char *const banner[];
 extern const char *const tables[];
