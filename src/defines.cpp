@@ -32,6 +32,8 @@ std::string guard_name() {
     return guard + "_VELTA_H";
 }
 
+// The parser's private fields: the same in both stack modes but for the
+// stacks themselves, which stand between the values and the scratch fields.
 const char *const class_lines[] = {
     "  private:",
     "    int yydebug;",
@@ -42,32 +44,29 @@ const char *const class_lines[] = {
     "    YYSTYPE *yyvsp;",
     "    YYSTYPE yyval;",
     "    YYSTYPE yylval;",
+    nullptr,
+};
+
+const char *const fixed_stack_lines[] = {
     "    short yyss[YYSTACKSIZE];",
     // One spare value slot: reducing by an empty rule on a full stack reads
     // the value just above the top before the overflow test of the goto.
     "    YYSTYPE yyvs[YYSTACKSIZE + 1];",
-    "    int yym,yyn,yystate;",
-    "    const char* yys;",
     nullptr,
 };
 
-// With growing stacks the same fields, but the stacks are on the heap:
-// yystacksize slots are allocated (the value stack has the spare one), none
-// before the first parse, and yymaxdepth is the most they may grow to.
-const char *const growing_class_lines[] = {
-    "  private:",
-    "    int yydebug;",
-    "    int yynerrs;",
-    "    int yyerrflag;",
-    "    int yychar;",
-    "    short *yyssp;",
-    "    YYSTYPE *yyvsp;",
-    "    YYSTYPE yyval;",
-    "    YYSTYPE yylval;",
+// Growing stacks are on the heap: yystacksize slots are allocated (the value
+// stack has the spare one), none before the first parse, and yymaxdepth is
+// the most they may grow to.
+const char *const growing_stack_lines[] = {
     "    short *yyss;",
     "    YYSTYPE *yyvs;",
     "    std::size_t yystacksize;",
     "    std::size_t yymaxdepth;",
+    nullptr,
+};
+
+const char *const scratch_lines[] = {
     "    int yym,yyn,yystate;",
     "    const char* yys;",
     nullptr,
@@ -270,7 +269,9 @@ void output_defines(CodeWriter &code, const Grammar &g) {
 
     hline(std::string("class ") + symbol_prefix + "Parser{");
     const bool growing = g.stack_growing;
-    defines_lines(growing ? growing_class_lines : class_lines);
+    defines_lines(class_lines);
+    defines_lines(growing ? growing_stack_lines : fixed_stack_lines);
+    defines_lines(scratch_lines);
     if (locations) defines_lines(growing ? growing_location_member_lines : location_member_lines);
     if (growing) hputs("    bool yygrow();\n");
     if (!g.destructor_groups.empty()) {
