@@ -29,6 +29,8 @@ struct Script {
     int line = 1, column = 1;
     int errors = 0;
     Program program;
+
+    Script(const char *name, const char *text) : file(name), p(text) {}
 };
 }
 
@@ -155,7 +157,7 @@ static int yylex(yyParser::value_type &yylval, YYLTYPE &yylloc, Script &script) 
 }
 
 int parse(const char *file, const char *text, Program &program) {
-    Script script{file, text};
+    Script script(file, text);
     yyParser parser(script);
     parser.yyparse();
     program = std::move(script.program);
