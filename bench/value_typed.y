@@ -12,8 +12,10 @@ struct Expr {
     int op;  // 'n' number, 'v' variable, 'c' call, 'u' negation, or the operator
     unsigned num = 0;
     std::string name;
-    std::unique_ptr<Expr> left, right;
     std::vector<std::unique_ptr<Expr>> args;
+    // Destroyed in the reverse order: left, right, args, name, as the
+    // destructor of value_raw.y frees them.
+    std::unique_ptr<Expr> right, left;
     explicit Expr(int o) : op(o) {}
 };
 
