@@ -211,6 +211,11 @@ void unknown_rhs(int lineno, int i) {
     throw run_ended{1};
 }
 
+void typed_value_error(int lineno, const std::string &what) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s\n", myname, lineno, input_file_name, what.c_str());
+    throw run_ended{1};
+}
+
 void default_action_warning(int lineno) {
     fprintf(stderr,
             "%s: w - line %d of \"%s\", the default action assigns an undefined value to $$\n",
