@@ -245,7 +245,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     if (g.stack_growing) {
         hline("#include <cstddef>");
         hline("#include <new>");
-        if (g.variant) hline("#include <type_traits>");
+        if (g.variant) hline("#include <cstring>\n#include <type_traits>");
         hline("#include <utility>");
     } else {
         defines_lines(stack_size_lines);

@@ -264,9 +264,9 @@ static std::string printed(const char *format, long number, const char *text = "
 
 // note [typed values]: with %define api.value.type variant a case holds
 // the action between its prologue and its epilogue.  The prologue
-// value-initialises $$ (the local yylhs) when the left side has a type; $N
+// value-initialises $$ (the local yyresult) when the left side has a type; $N
 // is the stack slot read as its symbol's type.  After the action the typed
-// values of the right side are destroyed and yylhs is moved into the slot
+// values of the right side are destroyed and yyresult is moved into the slot
 // of $1, where the goto finds it (the slot above the top for an empty
 // rule).  An embedded action's symbol has the type its $<T>$ names, or no
 // value.  A rule without an action whose $1 has the left side's type keeps
@@ -279,7 +279,7 @@ void GrammarReader::typed_epilogue(const char *lhs_tag, int n, result_from from)
         if (rhs[i - 1]->tag != nullptr)
             fputs(printed("yyvsp[%ld].yydestroy<%s>();\n", i - n, rhs[i - 1]->tag).c_str(), action_file);
     if (lhs_tag != nullptr && from == RESULT_LHS)
-        fputs(printed("yyvsp[%ld].emplace<%s>(std::move(yylhs));\n", 1 - n, lhs_tag).c_str(), action_file);
+        fputs(printed("yyvsp[%ld].emplace<%s>(std::move(yyresult));\n", 1 - n, lhs_tag).c_str(), action_file);
     if (lhs_tag != nullptr && from == RESULT_VALUE_INITIALISED)
         fputs(printed("yyvsp[%ld].emplace<%s>();\n", 1 - n, lhs_tag).c_str(), action_file);
     fputs("}\nbreak;\n", action_file);
@@ -301,7 +301,7 @@ void GrammarReader::close_typed_action(bool embedded) {
                                             plhs[nrules]->name + ", " + type);
     }
     fprintf(action_file, "case %d:\n{\n", t.rule);
-    if (type != nullptr) fprintf(action_file, "%s yylhs{};\n", type);
+    if (type != nullptr) fprintf(action_file, "%s yyresult{};\n", type);
     fputs(t.text.c_str(), action_file);
     typed_epilogue(type, embedded ? 0 : t.nrhs, RESULT_LHS);
 }
@@ -366,7 +366,7 @@ void GrammarReader::copy_action() {
                         typed_value_error(p.lineno, std::string("$<") + tag + ">$ after $<" +
                                                         typed_pending.lhs_tag + ">$");
                     if (typed) typed_pending.lhs_tag = tag;
-                    emit(typed ? std::string("yylhs") : std::string("yyval.") + tag);
+                    emit(typed ? std::string("yyresult") : std::string("yyval.") + tag);
                     ++cptr;
                 } else if (is_digit(c)) {
                     long i = get_number();
@@ -406,7 +406,7 @@ void GrammarReader::copy_action() {
                 if (!by_name) cptr += 2;
                 if (typed) {
                     typed_pending.bare_lhs = true;
-                    emit("yylhs");
+                    emit("yyresult");
                 } else if (ntags > 0) {
                     const char *tag = plhs[nrules]->tag;
                     if (tag == nullptr) untyped_lhs(lineno);

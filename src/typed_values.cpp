@@ -102,6 +102,13 @@ std::string typed_value_class(const Grammar &g, const std::string &parser) {
            "            as<YYT>().~YYT();\n"
            "            yykind = 0;\n"
            "        }\n"
+           "        // A value of a trivially copyable type moves as its bytes.\n"
+           "        void yycopybytes(value_type &yyfrom)\n"
+           "        {\n"
+           "            std::memcpy(yybuffer, yyfrom.yybuffer, sizeof yybuffer);\n"
+           "            yykind = yyfrom.yykind;\n"
+           "            yyfrom.yykind = 0;\n"
+           "        }\n"
            "        void yyclear();\n"
            "        void yymove(value_type &yyfrom);\n"
            "        void yyinit(unsigned char yywanted);\n"
@@ -140,6 +147,10 @@ void output_typed_values(CodeWriter &code, const Grammar &g) {
     }
     line(code, kinds);
     line(code, "};");
+    // Which kinds the shift may move as bytes.
+    std::string trivial = "static const bool yytrivialkind[] = {false,";
+    for (const std::string &t : types) trivial += " std::is_trivially_copyable<" + t + ">::value,";
+    line(code, trivial + "};");
     std::string names = "static const char *const yytypename[] = {\"no value\",";
     for (const std::string &t : types) names += " " + quoted(t) + ",";
     line(code, names + "};");
