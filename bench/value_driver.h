@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 struct Token {
     int code;
@@ -114,6 +117,14 @@ static double now_ns() {
 // usage: NAME [TOKENS [REPS]]; prints the median time per token of yyparse
 // (lexer, AST built and freed included) and the size of a stack slot's value.
 int main(int argc, char **argv) {
+#ifdef __GLIBC__
+    // Keep the heap between parses: glibc gives the top of the heap back to
+    // the system when a free leaves it large enough, and whether the freeing
+    // of a tree does so depends on where its last blocks lie; the pages it
+    // gives back fault in again at the next parse (in these grammars, at up
+    // to a third of the time of the parse).  The parsers compare without it.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     size_t want = argc > 1 ? strtoul(argv[1], nullptr, 10) : 4000000;
     int reps = argc > 2 ? atoi(argv[2]) : 9;
     while (tokens.size() < want) statement();

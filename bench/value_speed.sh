@@ -8,7 +8,7 @@
 # median time per token of yyparse (the lexer making the values, the actions
 # and the freeing of the tree included) over REPS parses.  The parsers run in
 # turn, round after round, so that they compare under the same load.  Then,
-# for each compiler: the medians, the typed mode's time over the classic
+# for each compiler: the medians and the fastest parses, the typed mode's time over the classic
 # mode's, the instructions of yyparse per token (callgrind, independent of the
 # load; with valgrind only) and the bytes of one stack slot (the value and the
 # state; the benchmark has no locations).
@@ -82,6 +82,11 @@ median() {
         awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
+# The fastest parse of all the runs: on a loaded machine the least disturbed.
+fastest() {
+    sed -n 's/.*(min \([0-9.]*\),.*/\1/p' "$1" | sort -n | head -1
+}
+
 # Instructions of yyparse (inclusive: the lexer, the actions and the freeing
 # too) per token.
 ir_per_token() {
@@ -95,24 +100,26 @@ ir_per_token() {
 
 echo
 for cxx in $compilers; do
-    echo "$cxx $cxxflags: median of the runs' medians, ns per token$([ "$ir_tokens" != 0 ] && echo "; instructions of yyparse per token"); bytes per stack slot"
-    declare -A ns=() ir=()
+    echo "$cxx $cxxflags: median of the runs' medians and fastest parse, ns per token$([ "$ir_tokens" != 0 ] && echo "; instructions of yyparse per token"); bytes per stack slot"
+    declare -A ns=() ir=() min=()
     for v in "${variants[@]}"; do
         ns[$v]="$(median "$work/$v/runs-$cxx")"
+        min[$v]="$(fastest "$work/$v/runs-$cxx")"
         value="$(sed -n 's/.*value \([0-9]*\) bytes.*/\1/p' "$work/$v/runs-$cxx" | head -1)"
         extra=""
         if [ "$ir_tokens" != 0 ]; then
             ir[$v]="$(ir_per_token "$work/$v" "$cxx")"
             extra="  ${ir[$v]} Ir/token"
         fi
-        printf '  %-30s %7s ns%s  slot %d bytes (value %d + state 2)\n' "${label[$v]}" \
-            "${ns[$v]}" "$extra" $((value + 2)) "$value"
+        printf '  %-30s %7s ns (fastest %s)%s  slot %d bytes (value %d + state 2)\n' \
+            "${label[$v]}" "${ns[$v]}" "${min[$v]}" "$extra" $((value + 2)) "$value"
     done
-    [ -n "${ns[typed]:-}" ] && [ -n "${ns[raw]:-}" ] || { unset ns ir; continue; }
+    [ -n "${ns[typed]:-}" ] && [ -n "${ns[raw]:-}" ] || { unset ns ir min; continue; }
     ratio="$(awk -v a="${ns[typed]}" -v b="${ns[raw]}" 'BEGIN { printf "%.3f", a / b }')"
-    line="  typed / raw pointers: $ratio in time"
+    fast="$(awk -v a="${min[typed]}" -v b="${min[raw]}" 'BEGIN { printf "%.3f", a / b }')"
+    line="  typed / raw pointers: $ratio in time ($fast for the fastest parses)"
     [ "$ir_tokens" != 0 ] &&
         line="$line, $(awk -v a="${ir[typed]}" -v b="${ir[raw]}" 'BEGIN { printf "%.3f", a / b }') in instructions"
     echo "$line"
-    unset ns ir
+    unset ns ir min
 done
