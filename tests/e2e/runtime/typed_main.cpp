@@ -64,6 +64,7 @@ int yylex(yyParser::value_type &yylval, YYLTYPE &yylloc) {
     case 'A': yylval.emplace<Counted>(digit); return ABORT;
     case 'C': yylval.emplace<Counted>(digit); return ACCEPT;
     case 'E': yylval.emplace<Counted>(digit); return FAIL;
+    case 'K': yylval.emplace<Counted>(digit); return CLEAR;
     case 'w': yylval.emplace<std::string>(1, 'w'); return WORD;
     case 'b': yylval.emplace<std::unique_ptr<Counted>>(new Counted(digit)); return BOX;
     default: return c;
@@ -200,6 +201,8 @@ int main() {
     report(p, "abort", "n1 ; w ; A9 ( n2 + n3 ) ; n4 ;");
     report(p, "accept", "n1 ; b3 ; C9 n2 ; n4 ;");
     report(p, "error", "n1 ; E9 n2 + n3 ; n4 ;");
+    // The number after the error is the lookahead the action drops.
+    report(p, "cleared", "n1 ; K2 n3 ; n4 ;");
     // A small limit: the parse overflows, on a shift or a goto by depth.
     for (size_t depth : {4, 5, 6, 7, 8, 9}) {
         p.setMaxDepth(depth);
