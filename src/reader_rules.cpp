@@ -310,9 +310,12 @@ void GrammarReader::typed_default_action() {
     const char *lhs_tag = plhs[nrules]->tag;
     bool any_typed = false;
     for (int i = 0; i < nrhs; ++i) any_typed = any_typed || rhs[i]->tag != nullptr;
-    if (lhs_tag == nullptr && !any_typed) return;
-    fprintf(action_file, "case %d:\n{\n", nrules - 2);
     const bool keep = lhs_tag != nullptr && nrhs > 0 && rhs[0]->tag == lhs_tag;
+    bool others_typed = false;
+    for (int i = 1; i < nrhs; ++i) others_typed = others_typed || rhs[i]->tag != nullptr;
+    // Nothing to do: no value at all, or $1 alone, which stays.
+    if ((lhs_tag == nullptr && !any_typed) || (keep && !others_typed)) return;
+    fprintf(action_file, "case %d:\n{\n", nrules - 2);
     typed_epilogue(lhs_tag, nrhs, keep ? RESULT_KEEP_FIRST : RESULT_VALUE_INITIALISED);
 }
 

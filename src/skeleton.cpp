@@ -151,7 +151,9 @@ const char *const body[] = {
     R"~(int Parser::yyparse())~",
     R"~({)~",
     // With growing stacks every parse starts afresh, on stacks no larger
-    // than the limit allows.
+    // than the limit allows; typed values an action left by returning from
+    // the parse are destroyed first.
+    R"~(@[variant]     yyclearvalues();)~",
     R"~(@[growing]     yynerrs = 0;)~",
     R"~(@[growing]     yyerrflag = 0;)~",
     R"~(@[growing]     yychar = (-1);)~",

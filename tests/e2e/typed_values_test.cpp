@@ -91,6 +91,13 @@ const char *const ledger_expected =
     "abort: result 1 [] items 0 sum 0, live 0, errors 0, destructors 0, again ok\n"
     "accept: result 0 [] items 0 sum 0, live 0, errors 0, destructors 0, again ok\n"
     "error: result 0 [] items 2 sum 5, live 0, errors 0, destructors 0, again ok\n"
+    // yyclearin drops the number read after the error, which no destructor
+    // sees; without the drop the lexer's next token would hold it.
+    "cleared: result 0 [syntax error at 9] items 3 sum 5, live 0, errors 0, destructors 0, again ok\n"
+    // An action returns from the parse three embedded actions deep: the six
+    // values it leaves go at the start of the next parse, which does not
+    // reach their slots.
+    "returned: result 7 [] items 0 sum 0, live 6, errors 0, destructors 0, again ok\n"
     // Overflow on shifting '(' (4, 6) and on the goto of the embedded
     // action's result (5, 7), on the number (8) and on ')' (9).
     "depth 4: result 1 [tarn stack overflow at 8] items 0 sum 0, live 0, errors 0, destructors 0, again ok\n"
@@ -106,6 +113,9 @@ const char *const ledger_expected =
     "yyerror at overflow: threw yyerror [tarn stack overflow at 10] items 0 sum 0, live 0, errors 0, "
     "destructors 0, again ok\n"
     "owned: threw action, live 0, errors 0, destructors 0\n"
+    // Here the parser's destructor destroys what its last parse left.
+    "returned: result 7, live 4, errors 0, destructors 0\n"
+    "returned, destroyed: live 0, errors 0, destructors 0\n"
     "local: threw lex at 6, live 0, errors 0, destructors 1\n"
     "end: live 0, errors 0, destructors 1\n";
 

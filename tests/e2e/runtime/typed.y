@@ -1,6 +1,8 @@
 /* Typed values: numbers as counted objects, words as strings, boxes as
    unique pointers, a list of boxes; an embedded action with a value of its
-   own; actions that leave by YYABORT, YYACCEPT and YYERROR; a destructor
+   own; actions that leave by YYABORT, YYACCEPT and YYERROR, one that
+   drops the lookahead (yyclearin), one that returns from the parse
+   with the values still held; a destructor
    for the counted type, which must find its value still alive. */
 %define api.value.type variant
 %locations
@@ -17,7 +19,7 @@ void step();
 void on_destructor(const Counted &c);
 void done(size_t items, int sum);
 }
-%token <Counted> NUM ABORT ACCEPT FAIL
+%token <Counted> NUM ABORT ACCEPT FAIL CLEAR RETURN
 %token <std::string> WORD
 %token <std::unique_ptr<Counted>> BOX
 %type <std::vector<std::unique_ptr<Counted>>> list
@@ -29,7 +31,7 @@ void done(size_t items, int sum);
 top : list {
         step();
         int sum = 0;
-        for (const auto &i : $1) sum += i->value;
+        for (const auto &i : $1) sum += i ? i->value : 0;
         done($1.size(), sum);
     } ;
 list : %empty { step(); }
@@ -40,8 +42,10 @@ item : expr { step(); $$.reset(new Counted(std::move($1))); }
      | BOX
      | ABORT expr { step(); YYABORT; }
      | ACCEPT expr { step(); YYACCEPT; }
-     | FAIL expr { step(); YYERROR; } ;
+     | FAIL expr { step(); YYERROR; }
+     | CLEAR error { step(); yyclearin; } ;
 expr : NUM
+     | RETURN { step(); return 7; }
      | expr '+' NUM { step(); $$ = Counted($1.value + $3.value); }
      | '(' { step(); $<Counted>$ = Counted(100); } expr ')' { step(); $$ = Counted($<Counted>2.value + $3.value); } ;
 words : WORD

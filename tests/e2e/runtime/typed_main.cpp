@@ -64,6 +64,8 @@ int yylex(yyParser::value_type &yylval, YYLTYPE &yylloc) {
     case 'A': yylval.emplace<Counted>(digit); return ABORT;
     case 'C': yylval.emplace<Counted>(digit); return ACCEPT;
     case 'E': yylval.emplace<Counted>(digit); return FAIL;
+    case 'K': yylval.emplace<Counted>(digit); return CLEAR;
+    case 'R': yylval.emplace<Counted>(digit); return RETURN;
     case 'w': yylval.emplace<std::string>(1, 'w'); return WORD;
     case 'b': yylval.emplace<std::unique_ptr<Counted>>(new Counted(digit)); return BOX;
     default: return c;
@@ -162,6 +164,14 @@ void destroyed_mid_parse() {
     owned.reset();
     throw_action_at = 0;
     printf("owned: threw %s, %s\n", r.threw ? r.threw : "nothing", book().c_str());
+    // An action returns from the parse: the values stay with the parser
+    // until it goes.
+    {
+        yyParser returned;
+        const Run left = parse(returned, "n1 ; w w ; ( R2 ;");
+        printf("returned: result %d, %s\n", left.result, book().c_str());
+    }
+    printf("returned, destroyed: %s\n", book().c_str());
     try {
         throw_lex_at = 6;
         input = "w w w (n1 + n2";
@@ -200,6 +210,10 @@ int main() {
     report(p, "abort", "n1 ; w ; A9 ( n2 + n3 ) ; n4 ;");
     report(p, "accept", "n1 ; b3 ; C9 n2 ; n4 ;");
     report(p, "error", "n1 ; E9 n2 + n3 ; n4 ;");
+    // The number after the error is the lookahead the action drops.
+    report(p, "cleared", "n1 ; K2 n3 ; n4 ;");
+    // The values an action left by returning go at the next parse.
+    report(p, "returned", "n1 ; b2 ; ( ( ( R4 ;");
     // A small limit: the parse overflows, on a shift or a goto by depth.
     for (size_t depth : {4, 5, 6, 7, 8, 9}) {
         p.setMaxDepth(depth);
