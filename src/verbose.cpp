@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "verbose.h"
@@ -13,43 +14,83 @@
 
 namespace {
 
+// Short pieces of text by number, in one array: a symbol's name, or the
+// "shift 12" that ends an action line.  Every piece is followed by at least
+// `pad` readable bytes, so that a short piece is copied as one fixed-size
+// move.
+class PieceTable {
+public:
+    static constexpr size_t pad = 32;
+
+    void add(const char *text, size_t n) {
+        start.push_back(static_cast<unsigned>(chars.size()));
+        chars.insert(chars.end(), text, text + n);
+    }
+    // After the last piece.
+    void finish() {
+        start.push_back(static_cast<unsigned>(chars.size()));
+        chars.resize(chars.size() + pad, '\0');
+    }
+    const char *text(int i) const { return chars.data() + start[i]; }
+    size_t length(int i) const { return start[i + 1] - start[i]; }
+
+private:
+    std::vector<char> chars;
+    std::vector<unsigned> start;
+};
+
 // The report runs to megabytes for a large grammar, so it is assembled in a
 // buffer of its own and handed to the stream in large blocks; the report
 // flushes it when it is done.
 class ReportWriter {
 public:
-    explicit ReportWriter(FILE *f) : file(f) {}
+    explicit ReportWriter(FILE *f) : file(f), buf(capacity + slack) {}
     ReportWriter(const ReportWriter &) = delete;
     ReportWriter &operator=(const ReportWriter &) = delete;
 
     void flush() {
-        fwrite(buf, 1, len, file);
+        fwrite(buf.data(), 1, len, file);
         len = 0;
     }
 
     void put_char(char c) {
-        if (len == sizeof buf) flush();
+        if (len == capacity) flush();
         buf[len++] = c;
     }
 
-    void put_text(const char *s) {
-        size_t n = strlen(s);
-        if (n > sizeof buf - len) {
+    void put_text(const char *s) { put_text(s, strlen(s)); }
+
+    void put_text(const char *s, size_t n) {
+        if (n > capacity - len) {
             flush();
-            if (n > sizeof buf) {
+            if (n > capacity) {
                 fwrite(s, 1, n, file);
                 return;
             }
         }
-        memcpy(buf + len, s, n);
+        memcpy(buf.data() + len, s, n);
+        len += n;
+    }
+
+    // A piece of a PieceTable; most are short enough to move as one block
+    // into the slack past the end of the text.
+    void put_piece(const PieceTable &t, int i) {
+        size_t n = t.length(i);
+        if (n > PieceTable::pad) {
+            put_text(t.text(i), n);
+            return;
+        }
+        if (capacity - len < n) flush();
+        memcpy(buf.data() + len, t.text(i), PieceTable::pad);
         len += n;
     }
 
     // Numbers are most of the report's lines: converted straight into the
     // buffer.
     void put_number(int n) {
-        if (sizeof buf - len < 12) flush();
-        len = static_cast<size_t>(std::to_chars(buf + len, buf + sizeof buf, n).ptr - buf);
+        if (capacity - len < 12) flush();
+        char *at = buf.data() + len;
+        len += static_cast<size_t>(std::to_chars(at, at + 12, n).ptr - at);
     }
 
     // For the rarer lines.
@@ -61,7 +102,7 @@ public:
         va_end(ap);
         if (n < 0) return;
         if (static_cast<size_t>(n) < sizeof line) {
-            for (int i = 0; i < n; ++i) put_char(line[i]);
+            put_text(line, static_cast<size_t>(n));
             return;
         }
         // Longer than the line buffer (very long symbol names): straight to
@@ -72,34 +113,70 @@ public:
         va_end(ap);
     }
 
-    // "\t<name>  <what> <number>\n", the line of one action or goto.
-    void put_action_line(const char *name, const char *what, int number) {
-        put_char('\t');
-        put_text(name);
-        put_text(what);
-        put_number(number);
-        put_char('\n');
+private:
+    static constexpr size_t capacity = 1 << 16;
+    static constexpr size_t slack = PieceTable::pad;
+    FILE *file;
+    std::vector<char> buf;
+    size_t len = 0;
+};
+
+// The pieces of the action and goto lines, "\t<name>  shift 12\n": the
+// front by symbol, the rest by state or rule, made once for the report.
+struct LinePieces {
+    PieceTable front;  // by symbol: "\t<name>  "
+    PieceTable shift;  // by state: "shift N\n"
+    PieceTable go;     // by state: "goto N\n"
+    PieceTable reduce; // by rule: "reduce N\n", N as the user numbers rules
+
+    LinePieces(const Grammar &g, int nstates) {
+        std::string text;
+        for (int i = 0; i < g.nsyms; i++) {
+            text.assign("\t").append(g.symbol_name[i]).append("  ");
+            front.add(text.data(), text.size());
+        }
+        front.finish();
+        for (int i = 0; i < nstates; i++) {
+            add_numbered(shift, "shift ", i);
+            add_numbered(go, "goto ", i);
+        }
+        shift.finish();
+        go.finish();
+        for (int i = 0; i < g.nrules; i++) add_numbered(reduce, "reduce ", i - 2);
+        reduce.finish();
     }
 
-private:
-    FILE *file;
-    char buf[16384];
-    size_t len = 0;
+    static void add_numbered(PieceTable &t, const char *word, int n) {
+        char text[32];
+        size_t w = strlen(word);
+        memcpy(text, word, w);
+        char *end = std::to_chars(text + w, text + sizeof text - 1, n).ptr;
+        *end++ = '\n';
+        t.add(text, static_cast<size_t>(end - text));
+    }
 };
 
 // The writing of the states and the summary of one report.
 struct Report {
-    Report(const Grammar &grammar, const Automaton &automaton, const Actions &acts)
-        : g(grammar), a(automaton), actions(acts), out(verbose_file) {}
+    Report(const Grammar &grammar, const Automaton &automaton, const Lookaheads &lookaheads,
+           const Actions &acts)
+        : g(grammar), a(automaton), la(lookaheads), actions(acts), out(verbose_file),
+          pieces(grammar, automaton.nstates) {}
 
     const Grammar &g;
     const Automaton &a;
+    const Lookaheads &la;
     const Actions &actions;
     ReportWriter out;
+    const LinePieces pieces;
     // The empty rules reduced in the state being written, ascending.
     std::vector<int> null_rules;
 
     void write();
+    // A symbol's name, from the front of its action lines.
+    void put_name(int symbol) {
+        out.put_text(pieces.front.text(symbol) + 1, pieces.front.length(symbol) - 3);
+    }
     void print_conflicts(int state);
     void print_core(int state);
     void print_nulls(int state);
@@ -143,17 +220,17 @@ void Report::print_core(int state) {
         int item = statep->items[i];
         int rule = g.rule_of_item(item);
         out.put_char('\t');
-        out.put_text(g.symbol_name[g.rlhs[rule]]);
-        out.put_text(" : ");
+        put_name(g.rlhs[rule]);
+        out.put_text(" : ", 3);
         int j = g.rrhs[rule];
         for (; j < item; j++) {
-            out.put_text(g.symbol_name[g.ritem[j]]);
+            put_name(g.ritem[j]);
             out.put_char(' ');
         }
         out.put_char('.');
         for (; g.ritem[j] >= 0; j++) {
             out.put_char(' ');
-            out.put_text(g.symbol_name[g.ritem[j]]);
+            put_name(g.ritem[j]);
         }
         out.put_text("  (");
         out.put_number(rule - 2);
@@ -162,7 +239,16 @@ void Report::print_core(int state) {
 }
 
 void Report::print_nulls(int state) {
-    empty_reductions(g, actions, state, null_rules);
+    // The list is searched only when the state reduces an empty rule at all.
+    bool any = false;
+    for (int i = la.lookaheads[state]; i < la.lookaheads[state + 1] && !any; i++) {
+        int rule = la.LAruleno[i];
+        any = g.rrhs[rule] + 1 == g.rrhs[rule + 1];
+    }
+    if (any)
+        empty_reductions(g, actions, state, null_rules);
+    else
+        null_rules.clear();
     for (int rule : null_rules) {
         out.put_char('\t');
         out.put_text(g.symbol_name[g.rlhs[rule]]);
@@ -179,8 +265,10 @@ void Report::print_shifts(const action *p, const action *end) {
         if (q->action_code == 1 && q->suppressed < 2) any = true;
     if (!any) return;
     for (; p != end; ++p)
-        if (p->action_code == 1 && p->suppressed == 0)
-            out.put_action_line(g.symbol_name[p->symbol], "  shift ", p->number);
+        if (p->action_code == 1 && p->suppressed == 0) {
+            out.put_piece(pieces.front, p->symbol);
+            out.put_piece(pieces.shift, p->number);
+        }
 }
 
 void Report::print_reductions(const action *p, const action *end, int defred) {
@@ -192,9 +280,14 @@ void Report::print_reductions(const action *p, const action *end, int defred) {
         return;
     }
     for (; p != end; ++p)
-        if (p->action_code == 2 && p->suppressed == 0 && p->number != defred)
-            out.put_action_line(g.symbol_name[p->symbol], "  reduce ", p->number - 2);
-    if (defred > 0) out.put_action_line(".", "  reduce ", defred - 2);
+        if (p->action_code == 2 && p->suppressed == 0 && p->number != defred) {
+            out.put_piece(pieces.front, p->symbol);
+            out.put_piece(pieces.reduce, p->number);
+        }
+    if (defred > 0) {
+        out.put_text("\t.  ", 4);
+        out.put_piece(pieces.reduce, defred);
+    }
 }
 
 void Report::print_gotos(int stateno) {
@@ -203,7 +296,10 @@ void Report::print_gotos(int stateno) {
     for (int i = 0; i < sp->nshifts; i++) {
         int k = sp->shift[i];
         int as = a.accessing_symbol[k];
-        if (as >= g.start_symbol) out.put_action_line(g.symbol_name[as], "  goto ", k);
+        if (as >= g.start_symbol) {
+            out.put_piece(pieces.front, as);
+            out.put_piece(pieces.go, k);
+        }
     }
 }
 
@@ -293,8 +389,8 @@ void print_grammar(const Grammar &g) {
     }
 }
 
-void verbose(const Grammar &g, const Automaton &a, const Lookaheads &, const Actions &actions) {
+void verbose(const Grammar &g, const Automaton &a, const Lookaheads &la, const Actions &actions) {
     if (!vflag) return;
-    Report report(g, a, actions);
+    Report report(g, a, la, actions);
     report.write();
 }
