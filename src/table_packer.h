@@ -64,6 +64,11 @@ struct TablePacker {
     // search can test 64 candidate bases at once.  The search reads the map
     // only below the capacity, plus one word past it.
     std::vector<unsigned long long> slot_bits;
+    // By word of slot_bits: how many of its slots are taken.
+    std::vector<unsigned char> word_fill;
+    // pack_vector's scratch: by key position, the largest of the keys up to
+    // it.
+    std::vector<int> prefix_max;
     // The slots that base_used and slot_bits cover, at least the capacity.
     int map_capacity = 0;
 

@@ -270,6 +270,7 @@ void TablePacker::grow_table(int loc) {
         if (cover < newmax) cover = newmax;
         base_used.resize(static_cast<size_t>(cover) + base_offset, 0);
         slot_bits.resize(static_cast<size_t>(slot_words(cover)), 0);
+        word_fill.resize(static_cast<size_t>(slot_words(cover)), 0);
         map_capacity = cover;
     }
     maxtable = newmax;
@@ -322,12 +323,49 @@ int TablePacker::pack_vector(int vector) {
         }
     }
 
+    // The leading keys below the capacity for a whole block may be tested on
+    // the map in any order: the key that emptied the last block is tried
+    // first, since it most often empties the next one too.  prefix_max[k] is
+    // the largest of keys 0..k, so the leading keys below a bound are the
+    // first `lead` of them.
+    prefix_max.resize(static_cast<size_t>(t));
+    int largest = from[0];
+    for (int k = 0; k < t; ++k) {
+        if (from[k] > largest) largest = from[k];
+        prefix_max[k] = largest;
+    }
+    int lead = 0, hot = 0;
+    // The taken slots of the words the keys of a whole block reach, words
+    // window_first .. window_last: fewer free slots there than keys rejects
+    // the block at once.  The sum slides along with the block.
+    int window_first = -2, window_last = -2, taken = 0;
     for (int j = start;; j += 64) {
         word64 left = ~0ull;
         if (j <= 0 && j > -64) left &= ~(1ull << -j);  // base 0 means "no entries"
         int below = maxtable - (j + 63);  // a key under this is below the capacity for all
-        for (int k = 0; left != 0 && k < t && from[k] < below; ++k)
-            left &= ~bits_at(slot_bits.data(), j + from[k]);
+        while (lead < t && prefix_max[lead] < below) ++lead;
+        while (lead > 0 && prefix_max[lead - 1] >= below) --lead;
+        if (lead == t) {
+            // Every slot of the block lies below the capacity, where a plain
+            // scan would reject each candidate without growing the table.
+            const unsigned char *fill = word_fill.data();  // moves when the table grows
+            int first = (j + min) >> 6, last = (j + 63 + largest) >> 6;
+            if (first == window_first + 1 && last == window_last + 1) {
+                taken += fill[last] - fill[window_first];
+            } else {
+                taken = 0;
+                for (int w = first; w <= last; ++w) taken += fill[w];
+            }
+            window_first = first;
+            window_last = last;
+            if (64 * (last - first + 1) - taken < t) continue;
+        }
+        const word64 *bits = slot_bits.data();
+        if (hot < lead) left &= ~bits_at(bits, j + from[hot]);
+        for (int k = 0; left != 0 && k < lead; ++k) {
+            left &= ~bits_at(bits, j + from[k]);
+            if (left == 0) hot = k;
+        }
         for (; left != 0; left &= left - 1) {
             int c = j + __builtin_ctzll(left);
             if (!fits_at(c, from, t)) continue;
@@ -337,6 +375,7 @@ int TablePacker::pack_vector(int vector) {
                 table[loc] = to[k];
                 check[loc] = from[k];
                 set_bit(bits, loc);
+                ++word_fill[loc >> 6];
                 if (loc > high) high = loc;
             }
             while (lowzero < maxtable && check[lowzero] != -1) ++lowzero;
@@ -356,6 +395,7 @@ void TablePacker::pack_table() {
     map_capacity = 32768;
     base_used.assign(static_cast<size_t>(map_capacity) + base_offset, 0);
     slot_bits.assign(static_cast<size_t>(slot_words(map_capacity)), 0);
+    word_fill.assign(static_cast<size_t>(slot_words(map_capacity)), 0);
 
     match_buckets = 2 * nentries + 1;
     match_bucket.assign(static_cast<size_t>(match_buckets), -1);
@@ -385,6 +425,7 @@ void TablePacker::pack_table() {
     release(pos);
     release(base_used);
     release(slot_bits);
+    release(word_fill);
     release(match_bucket);
     release(match_next);
     release(keys_bucket);
