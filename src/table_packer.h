@@ -97,6 +97,7 @@ struct TablePacker {
     void pack_table();
 
 private:
+    bool simple_row(const Grammar &g, const Actions &actions, int s, short *scratch);
     unsigned vector_hash(int i) const;
     bool same_vector(int i, int j) const;
     void grow_table(int loc);

@@ -81,8 +81,10 @@ void TablePacker::token_actions(const Grammar &g, const Actions &actions) {
     std::vector<short> symbol_buf(2 * static_cast<size_t>(ntokens));
     short *actionrow = row.data();
     short *symbols = symbol_buf.data();
+    std::vector<short> scratch(4 * static_cast<size_t>(ntokens));
     for (int s = 0; s < nstates; ++s) {
         if (actions.empty(s)) continue;
+        if (simple_row(g, actions, s, scratch.data())) continue;
         int shiftcount = 0, reducecount = 0;
         int nsymbols[2] = {0, 0};
         short *half_symbols[2] = {symbols, symbols + ntokens};
@@ -133,6 +135,51 @@ void TablePacker::token_actions(const Grammar &g, const Actions &actions) {
             for (int k = 0; k < n; ++k) actionrow[half * ntokens + syms[k]] = 0;
         }
     }
+}
+
+// A state whose active actions name each token at most once in each half
+// (the usual case): the list is in token order, so its rows are gathered in
+// one pass into `scratch` (four runs of ntokens: the keys and entries of
+// each half) and copied out.  False, with nothing kept, otherwise.
+bool TablePacker::simple_row(const Grammar &g, const Actions &actions, int s, short *scratch) {
+    const int ntokens = g.ntokens;
+    const short defred = actions.defred[s];
+    short *keys[2] = {scratch, scratch + 2 * ntokens};
+    short *entries[2] = {scratch + ntokens, scratch + 3 * ntokens};
+    int count[2] = {0, 0};
+    int previous[2] = {-1, -1};
+    int min[2] = {32767, 32767}, max[2] = {0, 0};
+    const short *value = g.symbol_value.data();
+    for (const action *p = actions.begin(s), *last = actions.end(s); p != last; ++p) {
+        if (p->suppressed != 0) continue;
+        int half;
+        if (p->action_code == SHIFT)
+            half = 0;
+        else if (p->action_code == REDUCE && p->number != defred)
+            half = 1;
+        else
+            continue;
+        if (p->symbol <= previous[half] || p->number == 0) return false;
+        previous[half] = p->symbol;
+        int key = value[p->symbol];
+        if (key < min[half]) min[half] = key;
+        if (key > max[half]) max[half] = key;
+        keys[half][count[half]] = static_cast<short>(key);
+        entries[half][count[half]++] = static_cast<short>(half == 0 ? p->number : p->number - 2);
+    }
+    for (int half = 0; half < 2; ++half) {
+        int slot = half == 0 ? s : nstates + s;
+        int n = count[half];
+        tally[slot] = static_cast<short>(n);
+        width[slot] = 0;
+        if (n == 0) continue;
+        froms[slot] = new_short_array(n);
+        tos[slot] = new_short_array(n);
+        memcpy(froms[slot].get(), keys[half], n * sizeof(short));
+        memcpy(tos[slot].get(), entries[half], n * sizeof(short));
+        width[slot] = max[half] - min[half] + 1;
+    }
+    return true;
 }
 
 // The most frequent target of the gotos on `symbol`; the lowest-numbered
