@@ -377,14 +377,17 @@ int TablePacker::pack_vector(int vector) {
     // first `lead` of them.
     prefix_max.resize(static_cast<size_t>(t));
     int largest = from[0];
+    bool ascending = true;  // and so no key twice
     for (int k = 0; k < t; ++k) {
+        if (k > 0 && from[k] <= from[k - 1]) ascending = false;
         if (from[k] > largest) largest = from[k];
         prefix_max[k] = largest;
     }
     int lead = 0, hot = 0;
     // The taken slots of the words the keys of a whole block reach, words
     // window_first .. window_last: fewer free slots there than keys rejects
-    // the block at once.  The sum slides along with the block.
+    // the block at once.  The sum slides along with the block.  Only keys
+    // that are all different need as many slots as there are keys.
     int window_first = -2, window_last = -2, taken = 0;
     for (int j = start;; j += 64) {
         word64 left = ~0ull;
@@ -392,7 +395,7 @@ int TablePacker::pack_vector(int vector) {
         int below = maxtable - (j + 63);  // a key under this is below the capacity for all
         while (lead < t && prefix_max[lead] < below) ++lead;
         while (lead > 0 && prefix_max[lead - 1] >= below) --lead;
-        if (lead == t) {
+        if (lead == t && ascending) {
             // Every slot of the block lies below the capacity, where a plain
             // scan would reject each candidate without growing the table.
             const unsigned char *fill = word_fill.data();  // moves when the table grows
@@ -421,8 +424,9 @@ int TablePacker::pack_vector(int vector) {
                 int loc = c + from[k];
                 table[loc] = to[k];
                 check[loc] = from[k];
+                // A vector may name a key twice (and fill its slot twice).
+                if (!(bits[loc >> 6] >> (loc & 63) & 1)) ++word_fill[loc >> 6];
                 set_bit(bits, loc);
-                ++word_fill[loc >> 6];
                 if (loc > high) high = loc;
             }
             while (lowzero < maxtable && check[lowzero] != -1) ++lowzero;
