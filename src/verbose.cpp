@@ -5,7 +5,8 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
-#include <string>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "verbose.h"
@@ -22,9 +23,19 @@ class PieceTable {
 public:
     static constexpr size_t pad = 32;
 
-    void add(const char *text, size_t n) {
-        start.push_back(static_cast<unsigned>(chars.size()));
-        chars.insert(chars.end(), text, text + n);
+    // A piece of the given parts, each of the given length; no part is
+    // longer than `room` in all.
+    void add(std::initializer_list<std::pair<const char *, size_t>> parts, size_t room) {
+        size_t at = chars.size();
+        start.push_back(static_cast<unsigned>(at));
+        if (chars.capacity() < at + room) chars.reserve(2 * (at + room));
+        chars.resize(at + room);
+        char *p = chars.data() + at;
+        for (const auto &part : parts) {
+            memcpy(p, part.first, part.second);
+            p += part.second;
+        }
+        chars.resize(static_cast<size_t>(p - chars.data()));
     }
     // After the last piece.
     void finish() {
@@ -121,38 +132,41 @@ private:
     size_t len = 0;
 };
 
-// The pieces of the action and goto lines, "\t<name>  shift 12\n": the
-// front by symbol, the rest by state or rule, made once for the report.
+// The pieces of the action and goto lines, "\t<name>  shift 12\n", made
+// once for the report.  A shift or goto line names the state it goes to and
+// that state's accessing symbol, so the whole line is made by state; a
+// reduction line is the front of its token and the rest by rule.
 struct LinePieces {
-    PieceTable front;  // by symbol: "\t<name>  "
-    PieceTable shift;  // by state: "shift N\n"
-    PieceTable go;     // by state: "goto N\n"
-    PieceTable reduce; // by rule: "reduce N\n", N as the user numbers rules
+    PieceTable front;      // by symbol: "\t<name>  "
+    PieceTable shift_line; // by state: "\t<name>  shift N\n"
+    PieceTable goto_line;  // by state: "\t<name>  goto N\n"
+    PieceTable reduce;     // by rule: "reduce N\n", N as the user numbers rules
 
-    LinePieces(const Grammar &g, int nstates) {
-        std::string text;
+    LinePieces(const Grammar &g, const Automaton &a) {
+        std::vector<size_t> name_length(g.nsyms);
         for (int i = 0; i < g.nsyms; i++) {
-            text.assign("\t").append(g.symbol_name[i]).append("  ");
-            front.add(text.data(), text.size());
+            size_t n = name_length[i] = strlen(g.symbol_name[i]);
+            front.add({{"\t", 1}, {g.symbol_name[i], n}, {"  ", 2}}, n + 3);
         }
         front.finish();
-        for (int i = 0; i < nstates; i++) {
-            add_numbered(shift, "shift ", i);
-            add_numbered(go, "goto ", i);
+        char number[16];
+        for (int i = 0; i < a.nstates; i++) {
+            int symbol = a.accessing_symbol[i];
+            const char *name = g.symbol_name[symbol];
+            size_t n = name_length[symbol];
+            size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, i).ptr - number);
+            shift_line.add({{"\t", 1}, {name, n}, {"  shift ", 8}, {number, digits}, {"\n", 1}},
+                           n + digits + 10);
+            goto_line.add({{"\t", 1}, {name, n}, {"  goto ", 7}, {number, digits}, {"\n", 1}},
+                          n + digits + 9);
         }
-        shift.finish();
-        go.finish();
-        for (int i = 0; i < g.nrules; i++) add_numbered(reduce, "reduce ", i - 2);
+        shift_line.finish();
+        goto_line.finish();
+        for (int i = 0; i < g.nrules; i++) {
+            size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, i - 2).ptr - number);
+            reduce.add({{"reduce ", 7}, {number, digits}, {"\n", 1}}, digits + 8);
+        }
         reduce.finish();
-    }
-
-    static void add_numbered(PieceTable &t, const char *word, int n) {
-        char text[32];
-        size_t w = strlen(word);
-        memcpy(text, word, w);
-        char *end = std::to_chars(text + w, text + sizeof text - 1, n).ptr;
-        *end++ = '\n';
-        t.add(text, static_cast<size_t>(end - text));
     }
 };
 
@@ -161,7 +175,7 @@ struct Report {
     Report(const Grammar &grammar, const Automaton &automaton, const Lookaheads &lookaheads,
            const Actions &acts)
         : g(grammar), a(automaton), la(lookaheads), actions(acts), out(verbose_file),
-          pieces(grammar, automaton.nstates) {}
+          pieces(grammar, automaton) {}
 
     const Grammar &g;
     const Automaton &a;
@@ -171,6 +185,8 @@ struct Report {
     const LinePieces pieces;
     // The empty rules reduced in the state being written, ascending.
     std::vector<int> null_rules;
+    // The reductions of the state being written that have lines of their own.
+    std::vector<const action *> reduce_lines;
 
     void write();
     // A symbol's name, from the front of its action lines.
@@ -180,8 +196,7 @@ struct Report {
     void print_conflicts(int state);
     void print_core(int state);
     void print_nulls(int state);
-    void print_shifts(const action *p, const action *end);
-    void print_reductions(const action *p, const action *end, int defred);
+    void print_list(const action *p, const action *end, int defred);
     void print_gotos(int stateno);
     void print_actions(int stateno);
     void print_state(int state);
@@ -259,31 +274,37 @@ void Report::print_nulls(int state) {
     out.put_char('\n');
 }
 
-void Report::print_shifts(const action *p, const action *end) {
-    bool any = false;
-    for (const action *q = p; q != end && !any; ++q)
-        if (q->action_code == 1 && q->suppressed < 2) any = true;
-    if (!any) return;
-    for (; p != end; ++p)
-        if (p->action_code == 1 && p->suppressed == 0) {
-            out.put_piece(pieces.front, p->symbol);
-            out.put_piece(pieces.shift, p->number);
+// The shifts, then the reductions, from one pass over the list: a shift is
+// written when it is found, a reduction kept for after the shifts.  A
+// state where precedence removed every reduction (or that has none) says
+// so with an error line.
+void Report::print_list(const action *p, const action *end, int defred) {
+    bool any_reduction = false;
+    reduce_lines.clear();
+    for (; p != end; ++p) {
+        if (p->action_code == 1) {
+            if (p->suppressed != 0) continue;
+            if (p->symbol == a.accessing_symbol[p->number]) {
+                out.put_piece(pieces.shift_line, p->number);
+            } else {
+                out.put_piece(pieces.front, p->symbol);
+                out.put_text("shift ", 6);
+                out.put_number(p->number);
+                out.put_char('\n');
+            }
+        } else if (p->action_code == 2 && p->suppressed < 2) {
+            any_reduction = true;
+            if (p->suppressed == 0 && p->number != defred) reduce_lines.push_back(p);
         }
-}
-
-void Report::print_reductions(const action *p, const action *end, int defred) {
-    bool any = false;
-    for (const action *q = p; q != end && !any; ++q)
-        if (q->action_code == 2 && q->suppressed < 2) any = true;
-    if (!any) {
+    }
+    if (!any_reduction) {
         out.put_format("\t.  error\n");
         return;
     }
-    for (; p != end; ++p)
-        if (p->action_code == 2 && p->suppressed == 0 && p->number != defred) {
-            out.put_piece(pieces.front, p->symbol);
-            out.put_piece(pieces.reduce, p->number);
-        }
+    for (const action *r : reduce_lines) {
+        out.put_piece(pieces.front, r->symbol);
+        out.put_piece(pieces.reduce, r->number);
+    }
     if (defred > 0) {
         out.put_text("\t.  ", 4);
         out.put_piece(pieces.reduce, defred);
@@ -292,22 +313,17 @@ void Report::print_reductions(const action *p, const action *end, int defred) {
 
 void Report::print_gotos(int stateno) {
     out.put_char('\n');
+    // The shifts are in symbol order, so the gotos are the last of them.
     const shifts *sp = a.shift_table[stateno];
-    for (int i = 0; i < sp->nshifts; i++) {
-        int k = sp->shift[i];
-        int as = a.accessing_symbol[k];
-        if (as >= g.start_symbol) {
-            out.put_piece(pieces.front, as);
-            out.put_piece(pieces.go, k);
-        }
-    }
+    int first = sp->nshifts;
+    while (first > 0 && a.accessing_symbol[sp->shift[first - 1]] >= g.start_symbol) first--;
+    for (int i = first; i < sp->nshifts; i++) out.put_piece(pieces.goto_line, sp->shift[i]);
 }
 
 void Report::print_actions(int stateno) {
     if (stateno == actions.final_state) out.put_format("\t$end  accept\n");
     if (!actions.empty(stateno)) {
-        print_shifts(actions.begin(stateno), actions.end(stateno));
-        print_reductions(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
+        print_list(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
     }
     const shifts *sp = a.shift_table[stateno];
     if (sp != nullptr && sp->nshifts > 0 && a.accessing_symbol[sp->shift[sp->nshifts - 1]] >= g.start_symbol)
