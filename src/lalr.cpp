@@ -89,7 +89,7 @@ struct LalrBuilder {
     void initialize_F();
     void add_lookback_edge(int stateno, int ruleno, int gotono);
     int transition(int state, int symbol) const;
-    // The fewest rules for which the walks of a goto use dense_target.
+    // The fewest walked rules for which the walks of a goto use dense_target.
     static constexpr int dense_rules = 8;
     void fill_dense(int state);
     void build_relations();
@@ -407,19 +407,24 @@ void LalrBuilder::build_relations() {
     std::vector<short> edge(g.nitems + 1);
     std::vector<short> states(maxrhs + 1);
 
+    // By nonterminal: how many of its rules need a walk.
+    std::vector<int> walked_rules(g.nsyms, 0);
+    for (int symbol = start_symbol; symbol < g.nsyms; symbol++)
+        for (const short *rulep = a.derives[symbol]; *rulep >= 0; rulep++)
+            if (sole_reduction[*rulep] < 0 || ends_in_variable[*rulep]) walked_rules[symbol]++;
+
     dense_target.assign(g.nsyms, -1);
     for (int i = 0; i < ngotos; i++) {
         int nedges = 0;
         int state1 = from_state[i];
         int symbol1 = accessing_symbol[to_state[i]];
+        if (walked_rules[symbol1] == 0) continue;
         const short *rules = a.derives[symbol1];
-        int nrules = 0;
-        while (rules[nrules] >= 0) nrules++;
-        // A nonterminal of many rules (a list of keywords) takes the first
-        // step of every walk from one state: a table by symbol of that
-        // state's targets makes each step one load instead of a search.
-        // It is filled by the first walk that needs it.
-        bool dense = nrules >= dense_rules;
+        // A nonterminal of many walked rules takes the first step of every
+        // walk from one state: a table by symbol of that state's targets
+        // makes each step one load instead of a search.  It is filled by the
+        // first walk that needs it.
+        bool dense = walked_rules[symbol1] >= dense_rules;
 
         for (const short *rulep = rules; *rulep >= 0; rulep++) {
             // A rule reduced in one state only looks back to every goto on
