@@ -2,6 +2,9 @@
 // empty rules, conflicts and actions, then the rules never reduced, the
 // conflicts per state and the totals.  Rule numbers are shown as the user
 // numbers them (internal - 2).
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
@@ -59,9 +62,25 @@ public:
     ReportWriter(const ReportWriter &) = delete;
     ReportWriter &operator=(const ReportWriter &) = delete;
 
+    // Straight to the file, after whatever the stream holds: the stream would
+    // only copy the block into its own buffer.  What the file refuses goes
+    // through the stream after all, which then records the error for the
+    // check of the outputs at the end of the run.
     void flush() {
-        fwrite(buf.data(), 1, len, file);
+        const char *p = buf.data();
+        size_t n = len;
         len = 0;
+        int fd = fileno(file);
+        if (fd >= 0 && fflush(file) == 0) {
+            while (n > 0) {
+                ssize_t done = write(fd, p, n);
+                if (done < 0 && errno == EINTR) continue;
+                if (done <= 0) break;
+                p += done;
+                n -= static_cast<size_t>(done);
+            }
+        }
+        if (n > 0) fwrite(p, 1, n, file);
     }
 
     void put_char(char c) {
@@ -104,6 +123,14 @@ public:
         len += static_cast<size_t>(std::to_chars(at, at + 12, n).ptr - at);
     }
 
+    // A number right-aligned in `width` columns.
+    void put_padded(int n, int width) {
+        char digits[16];
+        int k = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        for (; k < width; --width) put_char(' ');
+        put_text(digits, static_cast<size_t>(k));
+    }
+
     // For the rarer lines.
     __attribute__((format(printf, 2, 3))) void put_format(const char *format, ...) {
         char line[1024];
@@ -125,7 +152,7 @@ public:
     }
 
 private:
-    static constexpr size_t capacity = 1 << 16;
+    static constexpr size_t capacity = 1 << 18;
     static constexpr size_t slack = PieceTable::pad;
     FILE *file;
     std::vector<char> buf;
@@ -384,25 +411,30 @@ void Report::write() {
 
 void print_grammar(const Grammar &g) {
     if (!vflag) return;
-    FILE *f = verbose_file;
+    ReportWriter out(verbose_file);
     size_t spacing = 0;
     for (int i = 2; i < g.nrules; ++i) {
         if (i == 2 || g.rlhs[i] != g.rlhs[i - 1]) {
-            if (i != 2) putc('\n', f);
+            if (i != 2) out.put_char('\n');
             const char *name = g.symbol_name[g.rlhs[i]];
-            fprintf(f, "%4d  %s :", i - 2, name);
+            out.put_padded(i - 2, 4);
+            out.put_text("  ", 2);
+            out.put_text(name);
+            out.put_text(" :", 2);
             spacing = strlen(name) + 1;
         } else {
-            fprintf(f, "%4d  ", i - 2);
-            for (size_t k = 0; k < spacing; ++k) putc(' ', f);
-            putc('|', f);
+            out.put_padded(i - 2, 4);
+            out.put_text("  ", 2);
+            for (size_t k = 0; k < spacing; ++k) out.put_char(' ');
+            out.put_char('|');
         }
         for (int j = g.rrhs[i]; g.ritem[j] >= 0; ++j) {
-            putc(' ', f);
-            fputs(g.symbol_name[g.ritem[j]], f);
+            out.put_char(' ');
+            out.put_text(g.symbol_name[g.ritem[j]]);
         }
-        putc('\n', f);
+        out.put_char('\n');
     }
+    out.flush();
 }
 
 void verbose(const Grammar &g, const Automaton &a, const Lookaheads &la, const Actions &actions) {
