@@ -93,6 +93,8 @@ struct TablePacker {
     void goto_actions(const Grammar &g, const Lookaheads &la);
     void sort_actions();
     int matching_vector(int vector) const;
+    // The same, given the vector's hash.
+    int matching_vector(int vector, unsigned hash) const;
     int pack_vector(int vector);
     void pack_table();
 

@@ -42,12 +42,12 @@ void set_bit(word64 *bits, int i) {
     bits[i >> 6] |= 1ull << (i & 63);
 }
 
-// Bits i .. i+63 of a map, bit i lowest.
+// Bits i .. i+63 of a map, bit i lowest.  The next word's share is shifted
+// in two steps, so that an offset of 0 needs no branch: the offsets of a
+// vector's keys follow no pattern a branch could learn.
 word64 bits_at(const word64 *bits, int i) {
     int w = i >> 6, s = i & 63;
-    word64 v = bits[w] >> s;
-    if (s != 0) v |= bits[w + 1] << (64 - s);
-    return v;
+    return bits[w] >> s | (bits[w + 1] << 1) << (63 - s);
 }
 
 unsigned keys_hash(const short *from, int t) {
@@ -284,10 +284,14 @@ bool TablePacker::same_vector(int i, int j) const {
 // nearest equal vector is taken, which is also the first equal one on the
 // hash chain, most recent first.
 int TablePacker::matching_vector(int vector) const {
+    return matching_vector(vector, match_bucket.empty() ? 0 : vector_hash(order[vector]));
+}
+
+int TablePacker::matching_vector(int vector, unsigned hash) const {
     int i = order[vector];
     if (i >= 2 * nstates) return -1;
     if (!match_bucket.empty()) {
-        for (int q = match_bucket[vector_hash(i) % match_buckets]; q >= 0; q = match_next[q])
+        for (int q = match_bucket[hash % match_buckets]; q >= 0; q = match_next[q])
             if (same_vector(i, order[q])) return order[q];
         return -1;
     }
@@ -456,9 +460,10 @@ void TablePacker::pack_table() {
     keys_next.assign(static_cast<size_t>(nentries) + 1, 0);
 
     for (int p = 0; p < nentries; ++p) {
-        int t = matching_vector(p);
+        unsigned hash = vector_hash(order[p]);
+        int t = matching_vector(p, hash);
         int place = t >= 0 ? base[t] : pack_vector(p);
-        unsigned bucket = vector_hash(order[p]) % match_buckets;
+        unsigned bucket = hash % match_buckets;
         match_next[p] = match_bucket[bucket];
         match_bucket[bucket] = p;
         pos[p] = place;
