@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ private:
 // flushes it when it is done.
 class ReportWriter {
 public:
-    explicit ReportWriter(FILE *f) : file(f), buf(capacity + slack) {}
+    explicit ReportWriter(FILE *f) : file(f), buf(new char[capacity + slack]) {}
     ReportWriter(const ReportWriter &) = delete;
     ReportWriter &operator=(const ReportWriter &) = delete;
 
@@ -67,7 +68,7 @@ public:
     // through the stream after all, which then records the error for the
     // check of the outputs at the end of the run.
     void flush() {
-        const char *p = buf.data();
+        const char *p = buf.get();
         size_t n = len;
         len = 0;
         int fd = fileno(file);
@@ -98,7 +99,7 @@ public:
                 return;
             }
         }
-        memcpy(buf.data() + len, s, n);
+        memcpy(buf.get() + len, s, n);
         len += n;
     }
 
@@ -111,7 +112,7 @@ public:
             return;
         }
         if (capacity - len < n) flush();
-        memcpy(buf.data() + len, t.text(i), PieceTable::pad);
+        memcpy(buf.get() + len, t.text(i), PieceTable::pad);
         len += n;
     }
 
@@ -119,7 +120,7 @@ public:
     // buffer.
     void put_number(int n) {
         if (capacity - len < 12) flush();
-        char *at = buf.data() + len;
+        char *at = buf.get() + len;
         len += static_cast<size_t>(std::to_chars(at, at + 12, n).ptr - at);
     }
 
@@ -155,7 +156,8 @@ private:
     static constexpr size_t capacity = 1 << 18;
     static constexpr size_t slack = PieceTable::pad;
     FILE *file;
-    std::vector<char> buf;
+    // Left unset: only the bytes a small report writes are touched.
+    std::unique_ptr<char[]> buf;
     size_t len = 0;
 };
 
