@@ -350,7 +350,9 @@ bool TablePacker::fits_at(int j, const short *from, int t) {
 // Candidates are taken 64 at a time.  One is rejected on the bit map when a
 // slot is taken for one of the leading keys (in key order) that lie below
 // the capacity for the whole block: tested key by key it would have been
-// rejected there too, before the table could grow.  The others are tested
+// rejected there too, before the table could grow.  Those keys may be tried
+// in any order, and a whole block may be rejected on a count of its free
+// slots, for the same reason.  The others are tested
 // key by key, in ascending order, so the table grows (or the run ends at the
 // size limit) exactly where a plain scan of every candidate would.
 int TablePacker::pack_vector(int vector) {
@@ -359,9 +361,30 @@ int TablePacker::pack_vector(int vector) {
     TARN_ASSERT(t > 0);
     const short *from = froms[i].get();
     const short *to = tos[i].get();
-    int min = from[0];
-    for (int k = 1; k < t; ++k)
-        if (from[k] < min) min = from[k];
+
+    // A vector of many keys tests the leading keys below the capacity for a
+    // whole block in another order: the key that emptied the last block
+    // first, since it most often empties the next one too.  prefix_max[k] is
+    // the largest of keys 0..k, so the leading keys below a bound are the
+    // first `lead` of them.  A few keys are simply tested in order.
+    const bool many = t >= 32;
+    if (many && prefix_max.size() < static_cast<size_t>(t)) prefix_max.resize(static_cast<size_t>(t));
+    int *prefix = prefix_max.data();
+    int min = from[0], largest = from[0];
+    bool ascending = true;  // and so no key twice
+    if (many) {
+        prefix[0] = largest;
+        for (int k = 1; k < t; ++k) {
+            int key = from[k];
+            if (key <= from[k - 1]) ascending = false;
+            if (key < min) min = key;
+            if (key > largest) largest = key;
+            prefix[k] = largest;
+        }
+    } else {
+        for (int k = 1; k < t; ++k)
+            if (from[k] < min) min = from[k];
+    }
 
     int start = lowzero - min;
     if (!keys_bucket.empty()) {
@@ -374,51 +397,46 @@ int TablePacker::pack_vector(int vector) {
         }
     }
 
-    // The leading keys below the capacity for a whole block may be tested on
-    // the map in any order: the key that emptied the last block is tried
-    // first, since it most often empties the next one too.  prefix_max[k] is
-    // the largest of keys 0..k, so the leading keys below a bound are the
-    // first `lead` of them.
-    prefix_max.resize(static_cast<size_t>(t));
-    int largest = from[0];
-    bool ascending = true;  // and so no key twice
-    for (int k = 0; k < t; ++k) {
-        if (k > 0 && from[k] <= from[k - 1]) ascending = false;
-        if (from[k] > largest) largest = from[k];
-        prefix_max[k] = largest;
-    }
     int lead = 0, hot = 0;
     // The taken slots of the words the keys of a whole block reach, words
     // window_first .. window_last: fewer free slots there than keys rejects
     // the block at once.  The sum slides along with the block.  Only keys
-    // that are all different need as many slots as there are keys.
+    // that are all different need as many slots as there are keys, and only
+    // a vector of many keys is often rejected so.
+    const bool count_slots = many && ascending;
     int window_first = -2, window_last = -2, taken = 0;
     for (int j = start;; j += 64) {
         word64 left = ~0ull;
         if (j <= 0 && j > -64) left &= ~(1ull << -j);  // base 0 means "no entries"
         int below = maxtable - (j + 63);  // a key under this is below the capacity for all
-        while (lead < t && prefix_max[lead] < below) ++lead;
-        while (lead > 0 && prefix_max[lead - 1] >= below) --lead;
-        if (lead == t && ascending) {
-            // Every slot of the block lies below the capacity, where a plain
-            // scan would reject each candidate without growing the table.
-            const unsigned char *fill = word_fill.data();  // moves when the table grows
-            int first = (j + min) >> 6, last = (j + 63 + largest) >> 6;
-            if (first == window_first + 1 && last == window_last + 1) {
-                taken += fill[last] - fill[window_first];
-            } else {
-                taken = 0;
-                for (int w = first; w <= last; ++w) taken += fill[w];
+        if (!many) {
+            for (int k = 0; left != 0 && k < t && from[k] < below; ++k)
+                left &= ~bits_at(slot_bits.data(), j + from[k]);
+        } else {
+            while (lead < t && prefix[lead] < below) ++lead;
+            while (lead > 0 && prefix[lead - 1] >= below) --lead;
+            if (count_slots && lead == t) {
+                // Every slot of the block lies below the capacity, where a
+                // plain scan would reject each candidate without growing the
+                // table.
+                const unsigned char *fill = word_fill.data();  // moves when the table grows
+                int first = (j + min) >> 6, last = (j + 63 + largest) >> 6;
+                if (first == window_first + 1 && last == window_last + 1) {
+                    taken += fill[last] - fill[window_first];
+                } else {
+                    taken = 0;
+                    for (int w = first; w <= last; ++w) taken += fill[w];
+                }
+                window_first = first;
+                window_last = last;
+                if (64 * (last - first + 1) - taken < t) continue;
             }
-            window_first = first;
-            window_last = last;
-            if (64 * (last - first + 1) - taken < t) continue;
-        }
-        const word64 *bits = slot_bits.data();
-        if (hot < lead) left &= ~bits_at(bits, j + from[hot]);
-        for (int k = 0; left != 0 && k < lead; ++k) {
-            left &= ~bits_at(bits, j + from[k]);
-            if (left == 0) hot = k;
+            const word64 *bits = slot_bits.data();
+            if (hot < lead) left &= ~bits_at(bits, j + from[hot]);
+            for (int k = 0; left != 0 && k < lead; ++k) {
+                left &= ~bits_at(bits, j + from[k]);
+                if (left == 0) hot = k;
+            }
         }
         for (; left != 0; left &= left - 1) {
             int c = j + __builtin_ctzll(left);
