@@ -85,22 +85,32 @@ void ActionBuilder::build_list(int stateno) {
     }
     if (n - m > 1) std::sort(reduction_keys.begin(), reduction_keys.end());
 
+    // The records are written in place, field by field: a record built
+    // whole and copied in costs a stall on every action of a large grammar.
+    const shifts *sp = a.shift_table[stateno];
+    int nshifts = 0;
+    while (sp != nullptr && nshifts < sp->nshifts &&
+           a.accessing_symbol[sp->shift[nshifts]] < g.start_symbol)
+        nshifts++;
+    any_shift = nshifts > 0;
+    size_t at = out.records.size();
+    out.records.resize(at + nshifts + reduction_keys.size());
+    action *w = out.records.data() + at;
     int last_symbol = -1;
     overlap = false;
     auto append = [&](int symbol, int number, int code) {
         if (symbol == last_symbol) overlap = true;
         last_symbol = symbol;
-        out.records.push_back(action{static_cast<short>(symbol), static_cast<short>(number),
-                                     static_cast<char>(code), 0});
+        w->symbol = static_cast<short>(symbol);
+        w->number = static_cast<short>(number);
+        w->action_code = static_cast<char>(code);
+        w->suppressed = 0;
+        ++w;
     };
-    const shifts *sp = a.shift_table[stateno];
-    int nshifts = sp == nullptr ? 0 : sp->nshifts;
-    any_shift = nshifts > 0 && a.accessing_symbol[sp->shift[0]] < g.start_symbol;
     size_t r = 0;
     for (int i = 0; i < nshifts; i++) {
         int k = sp->shift[i];
         int symbol = a.accessing_symbol[k];
-        if (symbol >= g.start_symbol) break;
         for (; r < reduction_keys.size() && (reduction_keys[r] >> 16) < symbol; r++)
             append(reduction_keys[r] >> 16, reduction_keys[r] & 0xffff, 2);
         append(symbol, k, 1);
