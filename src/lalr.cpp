@@ -366,22 +366,19 @@ static Relation transpose(const Relation &R_, int n) {
 }
 
 // The target of `state` on `symbol`, which exists.  The targets are sorted
-// by accessing symbol, so a binary search finds it.
+// by accessing symbol, so a binary search finds it; it narrows the range
+// without a branch on the comparison, which no predictor could learn.
 int LalrBuilder::transition(int state, int symbol) const {
     const shifts *sp = shift_table[state];
-    TARN_ASSERT(sp != nullptr);
-    int low = 0;
-    int high = sp->nshifts - 1;
-    for (;;) {
-        TARN_ASSERT(low <= high);
-        int middle = (low + high) / 2;
-        int s = accessing_symbol[sp->shift[middle]];
-        if (s == symbol) return sp->shift[middle];
-        if (s < symbol)
-            low = middle + 1;
-        else
-            high = middle - 1;
+    TARN_ASSERT(sp != nullptr && sp->nshifts > 0);
+    const short *base = sp->shift;
+    for (int n = sp->nshifts; n > 1;) {
+        int half = n / 2;
+        base = accessing_symbol[base[half]] <= symbol ? base + half : base;
+        n -= half;
     }
+    TARN_ASSERT(accessing_symbol[*base] == symbol);
+    return *base;
 }
 
 void LalrBuilder::fill_dense(int state) {
