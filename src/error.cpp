@@ -31,8 +31,11 @@ void fatal(const char *msg) {
     throw run_ended{2};
 }
 
+bool space_exhausted = false;
+
 void no_space() {
     fprintf(stderr, "%s: f - out of space\n", myname);
+    space_exhausted = true;
     throw run_ended{2};
 }
 

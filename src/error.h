@@ -19,6 +19,9 @@ struct run_ended {
 
 [[noreturn]] void fatal(const char *msg);
 [[noreturn]] void no_space();
+// Set by no_space before it throws: with the heap gone the exception itself
+// may not be had, and the run then ends in the terminate handler.
+extern bool space_exhausted;
 [[noreturn]] void open_error(const char *filename);
 [[noreturn]] void write_error(const char *filename);
 [[noreturn]] void unexpected_EOF(int lineno);
