@@ -489,6 +489,11 @@ const char *const trailer[] = {
     R"~(@[growing]     yyn = yyother.yyn;)~",
     R"~(@[growing]     yystate = yyother.yystate;)~",
     R"~(@[growing]     yys = yyother.yys;)~",
+    // The last syntax error's expected tokens go with the parse.
+    R"~(@[growing && verbose_errors]     yyexpn = yyother.yyexpn;)~",
+    R"~(@[growing && verbose_errors]     for (int yyi = 0; yyi < yyexpn; ++yyi) yyexpset[yyi] = yyother.yyexpset[yyi];)~",
+    R"~(@[growing && verbose_errors]     yyerrtop = nullptr;)~",
+    R"~(@[growing && verbose_errors]     yyerrsaved = yyerrsavetop = 0;)~",
     R"~(@[growing]     yymaxdepth = yyother.yymaxdepth;)~",
     R"~(@[growing]     yystacksize = yyother.yystacksize;)~",
     R"~(@[growing]     yyss = yyother.yyss;)~",
