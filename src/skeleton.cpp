@@ -180,9 +180,6 @@ const char *const body[] = {
     R"~(@[!lex_args]         if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@[lex_args]         if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
     R"~(@[verbose_errors]         yytop = yyss + yystacksize - 1, yyerrsaved = 0;)~",
-    // The state is taken again from the stack's top, so that it need not
-    // be kept in a register across the lexer.
-    R"~(        yyst = *yysp;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
     R"~(        {)~",

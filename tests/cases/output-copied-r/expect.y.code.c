@@ -80,7 +80,6 @@ yyloop:
     if (yytok < 0)
     {
         if ((yytok = yylex()) < 0) yytok = 0;
-        yyst = *yysp;
 #if YYDEBUG
         if (yydebug)
         {
@@ -197,7 +196,7 @@ case 1:
 #line 7 "gram.y"
 { yyval = yyvsp[-2] + yyvsp[0]; }
 break;
-#line 201 "y.code.c"
+#line 200 "y.code.c"
     }
     yytok = yychar;
     yysp -= yyj;

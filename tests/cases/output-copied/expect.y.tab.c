@@ -110,7 +110,6 @@ yyloop:
     if (yytok < 0)
     {
         if ((yytok = yylex()) < 0) yytok = 0;
-        yyst = *yysp;
 #if YYDEBUG
         if (yydebug)
         {
@@ -227,7 +226,7 @@ case 1:
 #line 7 "gram.y"
 { yyval = yyvsp[-2] + yyvsp[0]; }
 break;
-#line 231 "y.tab.c"
+#line 230 "y.tab.c"
     }
     yytok = yychar;
     yysp -= yyj;

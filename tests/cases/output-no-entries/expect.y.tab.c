@@ -95,7 +95,6 @@ yyloop:
     if (yytok < 0)
     {
         if ((yytok = yylex()) < 0) yytok = 0;
-        yyst = *yysp;
 #if YYDEBUG
         if (yydebug)
         {

@@ -131,7 +131,6 @@ yyloop:
     if (yytok < 0)
     {
         if ((yytok = yylex(depth)) < 0) yytok = 0;
-        yyst = *yysp;
 #if YYDEBUG
         if (yydebug)
         {
@@ -260,7 +259,7 @@ case 2:
 #line 15 "gram.y"
 { yyval.text = yyvsp[-1].text; (void)yylsp[-3]; }
 break;
-#line 264 "y.tab.c"
+#line 263 "y.tab.c"
     }
     yytok = yychar;
     yysp -= yyj;
@@ -345,12 +344,12 @@ void Parser::yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp)
     case 259:
 #line 9 "gram.y"
 { release(ctx, (*yyvaluep).text, (*yylocp)); }
-#line 349 "y.tab.c"
+#line 348 "y.tab.c"
         break;
     case 258:
 #line 10 "gram.y"
 { }
-#line 354 "y.tab.c"
+#line 353 "y.tab.c"
         break;
     default:
         break;
