@@ -376,6 +376,8 @@ const char *const trailer[] = {
     R"~(            printf("%sdebug: after reduction, shifting from state 0 to\)~",
     R"~( state %d\n", YYPREFIX, YYFINAL);)~",
     R"~(#endif)~",
+    // The push of the final state meets the log like any other.
+    R"~(@[verbose_errors]         if (yysp >= yytop) yyssp = yysp, yyvsp = yyvp, yytop = yyroom(yytop, 1), yysp = yyssp, yyvp = yyvsp;)~",
     R"~(        yyst = YYFINAL;)~",
     R"~(        *++yysp = YYFINAL;)~",
     R"~(        *++yyvp = yyval;)~",

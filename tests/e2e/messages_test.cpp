@@ -314,4 +314,48 @@ int main(int argc, char **argv) {
     EXPECT_EQ(out, "syntax error, unexpected ')', expecting ';'\n1 expected, the first ';'\n");
 }
 
+// The goal reduced on itself: every reduction of `s : s` goes back to the
+// final state, whose push has no test of a full stack in a plain parser.
+// The log of reductions must meet it there like at any other push: with a
+// stack of 6 slots the parse is traced exactly as without parse.error
+// verbose (the trace names the state below each reduction), until the
+// action ends it.
+TEST(MessagesAfterReductions, LogMeetsThePushOfTheFinalState) {
+    const std::string cxx = distinct_compilers().front();
+    const std::string grammar = R"~(%{
+#include <stdio.h>
+#define YYSTYPE int
+#define YYSTACKSIZE 6
+int yylex();
+void yyerror(const char *message);
+static int reductions;
+%}
+%%
+s : s { if (++reductions == 40) YYABORT; } | 'b' 'e' ;
+%%
+static const char *input;
+int yylex() { return *input ? *input++ : 0; }
+void yyerror(const char *message) { printf("%s\n", message); }
+int main(int, char **argv) {
+    input = argv[1];
+    yyParser p;
+    const int result = p.yyparse();
+    printf("result %d after %d\n", result, reductions);
+    return 0;
+}
+)~";
+    std::string traces[2];
+    for (int verbose = 0; verbose < 2; ++verbose) {
+        TempDir dir;
+        write_file(dir / "gram.y", (verbose ? "%define parse.error verbose\n" : "") + grammar);
+        ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
+        ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror -DYYDEBUG=1 " +
+                                                 sanitizers(cxx) + " -I. -o parse -x c++ y.tab.c"));
+        ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && YYDEBUG=1 ./parse bea", &traces[verbose]), 0)
+            << traces[verbose];
+    }
+    EXPECT_NE(traces[0].find("result 1 after 40\n"), std::string::npos) << traces[0];
+    EXPECT_EQ(traces[1], traces[0]);
+}
+
 }  // namespace
