@@ -229,6 +229,16 @@ const char *const after_reductions_messages =
     "syntax error, unexpected ')', expecting ';'\n"
     "tarn stack overflow\n";
 
+// The grammar in dir's gram.y generated and compiled, with extra flags, into
+// dir's `parse`, under the sanitizers.
+void build_parse(const TempDir &dir, const std::string &grammar, const std::string &flags = "") {
+    const std::string cxx = distinct_compilers().front();
+    write_file(dir / "gram.y", grammar);
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + flags + sanitizers(cxx) +
+                                             " -I. -o parse -x c++ y.tab.c"));
+}
+
 // A wrong token that is reduced on many times before it is found wrong:
 // each X A pair costs three reductions on ')', so that with a stack of 14
 // and five or six pairs the reductions since the reading outnumber the
@@ -238,9 +248,8 @@ const char *const after_reductions_messages =
 // overflow it (the last input shows it), so only ';' is expected, which
 // only the stack at the reading, at its true depth, can tell.
 TEST(MessagesAfterReductions, ListTheTokensOfTheStateThatReadTheToken) {
-    const std::string cxx = distinct_compilers().front();
     TempDir dir;
-    write_file(dir / "gram.y", after_reductions_grammar(R"~(
+    ASSERT_NO_FATAL_FAILURE(build_parse(dir, after_reductions_grammar(R"~(
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         input = argv[i];
@@ -249,10 +258,7 @@ int main(int argc, char **argv) {
     }
     return 0;
 }
-)~"));
-    ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
-    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + sanitizers(cxx) +
-                                             " -I. -o parse -x c++ y.tab.c"));
+)~")));
     std::string out;
     ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ./parse " + after_reductions_inputs, &out), 0)
         << out;
@@ -267,9 +273,8 @@ int main(int argc, char **argv) {
 // slots, it is not.  A parser moved after the parses keeps the last
 // error's expected tokens.
 TEST(MessagesAfterReductions, GrowWithGrowingStacks) {
-    const std::string cxx = distinct_compilers().front();
     TempDir dir;
-    write_file(dir / "gram.y", "%define api.stack growing\n" + after_reductions_grammar(R"~(
+    ASSERT_NO_FATAL_FAILURE(build_parse(dir, "%define api.stack growing\n" + after_reductions_grammar(R"~(
 int main(int argc, char **argv) {
     yyParser p;
     p.setMaxDepth(static_cast<std::size_t>(atol(argv[1])));
@@ -283,10 +288,7 @@ int main(int argc, char **argv) {
     printf("%d expected, the first %s\n", n, yyParser::yytokenName(expected[0]));
     return 0;
 }
-)~"));
-    ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
-    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + sanitizers(cxx) +
-                                             " -I. -o parse -x c++ y.tab.c"));
+)~")));
     std::string out;
     const std::string in = "cd " + shell_quote(dir.path()) + " && ./parse ";
     ASSERT_EQ(run_shell(in + "14 " + after_reductions_inputs, &out), 0) << out;
@@ -321,7 +323,6 @@ int main(int argc, char **argv) {
 // verbose (the trace names the state below each reduction), until the
 // action ends it.
 TEST(MessagesAfterReductions, LogMeetsThePushOfTheFinalState) {
-    const std::string cxx = distinct_compilers().front();
     const std::string grammar = R"~(%{
 #include <stdio.h>
 #define YYSTYPE int
@@ -347,10 +348,8 @@ int main(int, char **argv) {
     std::string traces[2];
     for (int verbose = 0; verbose < 2; ++verbose) {
         TempDir dir;
-        write_file(dir / "gram.y", (verbose ? "%define parse.error verbose\n" : "") + grammar);
-        ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
-        ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror -DYYDEBUG=1 " +
-                                                 sanitizers(cxx) + " -I. -o parse -x c++ y.tab.c"));
+        ASSERT_NO_FATAL_FAILURE(
+            build_parse(dir, (verbose ? "%define parse.error verbose\n" : "") + grammar, "-DYYDEBUG=1 "));
         ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && YYDEBUG=1 ./parse bea", &traces[verbose]), 0)
             << traces[verbose];
     }
