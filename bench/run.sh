@@ -169,18 +169,19 @@ echo
 "$driver" phases -n "$phase_reps" -v "${growth[@]}"
 
 # Instructions per phase: callgrind dumps its counts on entry to each phase
-# function, so every dump holds the cost of the phase before it.
+# function (matched with its arguments), so every dump holds the cost of the
+# phase before it.
 if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
-    phases=(reader lr0 lalr make_parser verbose output pack_table output_base)
+    phases=(reader lr0 lalr make_parser verbose pack_tables TablePacker::pack_table output)
     echo
-    echo "Instructions per phase of tarn -v (valgrind, exact and repeatable; output"
-    echo "includes pack_table and the exit):"
+    echo "Instructions per phase of tarn -v (valgrind, exact and repeatable; pack_tables"
+    echo "includes pack_table, output includes the exit):"
     echo
     table="$work/phase-instructions.txt"
     : >"$table"
     for f in "${doubling[@]}" "${sql[@]}" "${wide[@]}"; do
         args=()
-        for p in "${phases[@]}"; do args+=("--dump-before=$p()"); done
+        for p in "${phases[@]}"; do args+=("--dump-before=$p(*"); done
         (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
              "${args[@]}" "$tarn" -v "$f" >/dev/null 2>&1)
         rules="$(sed -n 's/^\([0-9]*\) grammar rules.*/\1/p' "$work/y.output")"
@@ -196,11 +197,13 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     python3 - "$table" <<'PY'
 import math, sys
 # Per row: grammar, rules, then the dumps: start-up, reader, lr0, lalr,
-# make_parser, verbose, output up to pack_table, pack_table, the rest.
-cols = ["reader", "lr0", "lalr", "make_parser", "verbose", "output", "(pack_table)", "total"]
+# make_parser, verbose, pack_tables up to pack_table, pack_table and the rest
+# of pack_tables, output and the exit.
+cols = ["reader", "lr0", "lalr", "make_parser", "verbose", "pack_tables", "(pack_table)",
+        "output", "total"]
 def values(r):
     c = [int(x) for x in r[2:]]
-    return c[1:6] + [c[6] + c[7] + c[8], c[7], sum(c)]
+    return c[1:6] + [c[6] + c[7], c[7], c[8], sum(c)]
 rows = [line.split() for line in open(sys.argv[1])]
 head = "%-10s %6s" % ("grammar", "rules") + "".join(" %12s" % n for n in cols)
 print(head)

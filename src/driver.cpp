@@ -107,8 +107,19 @@ static void create_output_file_names() {
     if (vflag) verbose_file_name = concat(file_prefix, ".output");
 }
 // Generated files run to megabytes for large grammars; a large buffer keeps
-// the number of writes small.
-static void buffer_stream(FILE *f) { setvbuf(f, nullptr, _IOFBF, 1 << 16); }
+// the number of writes small.  The C library takes the size only along with
+// a buffer (given none, it allocates its usual block), so the buffers are
+// static: a stream may still be flushed at exit, after every destructor.
+// Only the pages a run writes are ever touched.
+static void buffer_stream(FILE *f) {
+    constexpr size_t stream_buffer_size = 1 << 18;
+    // Three work files and at most four outputs (report, header, code, -r).
+    constexpr int nbuffers = 8;
+    static char buffers[nbuffers][stream_buffer_size];
+    static int used = 0;
+    if (used == nbuffers) return;  // the library's own buffer then
+    setvbuf(f, buffers[used++], _IOFBF, stream_buffer_size);
+}
 
 // Makes the unique name and creates the file in one step (mode 0600, never
 // through anything that already exists under the name).

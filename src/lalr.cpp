@@ -5,6 +5,7 @@
 #include "lalr.h"
 #include "error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +61,12 @@ struct LalrBuilder {
 
     int maxrhs = 0;
     int ngotos = 0;
+    // By rule: the reduction of the one state that reduces it, or -1 when
+    // no state or several do.
+    std::vector<short> sole_reduction;
+    // By rule: whether a walk back from its end can record includes, that is
+    // whether it ends in a nonterminal.
+    std::vector<char> ends_in_variable;
     std::vector<unsigned> F;  // row per goto: its follow set
     Relation includes;
     // In the order they are found, which is by ascending goto: the unions
@@ -82,11 +89,12 @@ struct LalrBuilder {
     void initialize_F();
     void add_lookback_edge(int stateno, int ruleno, int gotono);
     int transition(int state, int symbol) const;
-    // The fewest rules for which the walks of a goto use dense_target.
+    // The fewest walked rules for which the walks of a goto use dense_target.
     static constexpr int dense_rules = 8;
     void fill_dense(int state);
     void build_relations();
     void compute_lookaheads();
+    void share_lookaheads();
 };
 
 }  // namespace
@@ -96,12 +104,14 @@ struct LalrBuilder {
 void LalrBuilder::set_maxrhs() {
     int length = 0;
     int max = 0;
+    ends_in_variable.assign(g.nrules, 0);
     for (int i = 0; i < g.nitems; i++) {
         if (g.ritem[i] >= 0) {
             length++;
             continue;
         }
         if (length > max) max = length;
+        if (length > 0 && g.ritem[i - 1] >= g.start_symbol) ends_in_variable[-g.ritem[i]] = 1;
         length = 0;
     }
     maxrhs = max;
@@ -128,11 +138,20 @@ void LalrBuilder::initialize_LA() {
     lookaheads = la.lookaheads.data();
     LAruleno = la.LAruleno.data();
     short *np = la.LAruleno.data();
+    // -2 marks a rule seen once so far, when it is first counted below.
+    sole_reduction.assign(g.nrules, -2);
     for (int i = 0; i < nstates; i++) {
         const reductions *rp = a.reduction_table[i];
         if (rp == nullptr) continue;
-        for (int j = 0; j < rp->nreds; j++) *np++ = rp->rules[j];
+        for (int j = 0; j < rp->nreds; j++) {
+            int rule = rp->rules[j];
+            short &sole = sole_reduction[rule];
+            sole = sole == -2 ? static_cast<short>(np - la.LAruleno.data()) : -1;
+            *np++ = static_cast<short>(rule);
+        }
     }
+    for (short &sole : sole_reduction)
+        if (sole == -2) sole = -1;
 }
 
 // ------------------------------------------------------------ gotos
@@ -347,22 +366,19 @@ static Relation transpose(const Relation &R_, int n) {
 }
 
 // The target of `state` on `symbol`, which exists.  The targets are sorted
-// by accessing symbol, so a binary search finds it.
+// by accessing symbol, so a binary search finds it; it narrows the range
+// without a branch on the comparison, which no predictor could learn.
 int LalrBuilder::transition(int state, int symbol) const {
     const shifts *sp = shift_table[state];
-    TARN_ASSERT(sp != nullptr);
-    int low = 0;
-    int high = sp->nshifts - 1;
-    for (;;) {
-        TARN_ASSERT(low <= high);
-        int middle = (low + high) / 2;
-        int s = accessing_symbol[sp->shift[middle]];
-        if (s == symbol) return sp->shift[middle];
-        if (s < symbol)
-            low = middle + 1;
-        else
-            high = middle - 1;
+    TARN_ASSERT(sp != nullptr && sp->nshifts > 0);
+    const short *base = sp->shift;
+    for (int n = sp->nshifts; n > 1;) {
+        int half = n / 2;
+        base = accessing_symbol[base[half]] <= symbol ? base + half : base;
+        n -= half;
     }
+    TARN_ASSERT(accessing_symbol[*base] == symbol);
+    return *base;
 }
 
 void LalrBuilder::fill_dense(int state) {
@@ -388,20 +404,32 @@ void LalrBuilder::build_relations() {
     std::vector<short> edge(g.nitems + 1);
     std::vector<short> states(maxrhs + 1);
 
+    // By nonterminal: how many of its rules need a walk.
+    std::vector<int> walked_rules(g.nsyms, 0);
+    for (int symbol = start_symbol; symbol < g.nsyms; symbol++)
+        for (const short *rulep = a.derives[symbol]; *rulep >= 0; rulep++)
+            if (sole_reduction[*rulep] < 0 || ends_in_variable[*rulep]) walked_rules[symbol]++;
+
     dense_target.assign(g.nsyms, -1);
     for (int i = 0; i < ngotos; i++) {
         int nedges = 0;
         int state1 = from_state[i];
         int symbol1 = accessing_symbol[to_state[i]];
+        if (walked_rules[symbol1] == 0) continue;
         const short *rules = a.derives[symbol1];
-        int nrules = 0;
-        while (rules[nrules] >= 0) nrules++;
-        // A nonterminal of many rules (a list of keywords) takes the first
-        // step of every walk from one state: a table by symbol of that
-        // state's targets makes each step one load instead of a search.
-        if (nrules >= dense_rules && state1 != dense_state) fill_dense(state1);
+        // A nonterminal of many walked rules takes the first step of every
+        // walk from one state: a table by symbol of that state's targets
+        // makes each step one load instead of a search.  It is filled by the
+        // first walk that needs it.
+        bool dense = walked_rules[symbol1] >= dense_rules;
 
         for (const short *rulep = rules; *rulep >= 0; rulep++) {
+            // A rule reduced in one state only looks back to every goto on
+            // its nonterminal: share_lookaheads gives it their union.  Its
+            // walk is needed only for the includes it records.
+            bool shared = sole_reduction[*rulep] >= 0;
+            if (shared && !ends_in_variable[*rulep]) continue;
+            if (dense && state1 != dense_state) fill_dense(state1);
             int length = 1;
             states[0] = static_cast<short>(state1);
             int stateno = state1;
@@ -418,7 +446,7 @@ void LalrBuilder::build_relations() {
                 states[length++] = static_cast<short>(stateno);
             }
 
-            add_lookback_edge(stateno, *rulep, i);
+            if (!shared) add_lookback_edge(stateno, *rulep, i);
 
             length--;
             bool go_on = true;
@@ -450,6 +478,31 @@ void LalrBuilder::compute_lookaheads() {
                  F_ + static_cast<size_t>(e.gotono) * tokensetsize, tokensetsize);
 }
 
+// The rules reduced in one state: each one's lookaheads are the union of the
+// follow sets of all the gotos on its nonterminal, made once per nonterminal.
+// A keyword list of hundreds of rules then costs one union per goto instead
+// of one per goto and rule.
+void LalrBuilder::share_lookaheads() {
+    const int tokensetsize = la.tokensetsize;
+    unsigned *LA = la.LA.data();
+    const unsigned *F_ = F.data();
+    std::vector<unsigned> all(tokensetsize);
+    for (int symbol = g.start_symbol; symbol < g.nsyms; symbol++) {
+        const short *rules = a.derives[symbol];
+        bool any = false;
+        for (const short *rulep = rules; *rulep >= 0 && !any; rulep++)
+            any = sole_reduction[*rulep] >= 0;
+        if (!any || goto_map[symbol] == goto_map[symbol + 1]) continue;
+        std::fill(all.begin(), all.end(), 0u);
+        for (int i = goto_map[symbol]; i < goto_map[symbol + 1]; i++)
+            or_words(all.data(), F_ + static_cast<size_t>(i) * tokensetsize, tokensetsize);
+        for (const short *rulep = rules; *rulep >= 0; rulep++) {
+            int sole = sole_reduction[*rulep];
+            if (sole >= 0) or_words(LA + static_cast<size_t>(sole) * tokensetsize, all.data(), tokensetsize);
+        }
+    }
+}
+
 Lookaheads lalr(const Grammar &g, const Automaton &a) {
     Lookaheads la;
     la.tokensetsize = (g.ntokens + 31) / 32;
@@ -461,5 +514,6 @@ Lookaheads lalr(const Grammar &g, const Automaton &a) {
     b.build_relations();
     b.digraph(b.includes);  // the follow sets
     b.compute_lookaheads();
+    b.share_lookaheads();
     return la;
 }

@@ -126,6 +126,10 @@ struct StateBuilder {
     std::vector<short> shiftset;
     std::vector<short> redset;
     std::vector<core *> state_set;
+    // By item: the state whose kernel is that item alone, or -1.  Most
+    // kernels are one item (the state after a keyword, say), found here
+    // without hashing.
+    std::vector<short> single_item_state;
     int nshifts = 0;
     // One bit per symbol, all clear between states: the shift symbols of a
     // wide state are sorted through it.
@@ -179,6 +183,7 @@ void StateBuilder::allocate_storage() {
     shiftset.assign(g.nsyms, 0);
     redset.assign(g.nrules + 1, 0);
     state_set.assign(g.nitems, nullptr);
+    single_item_state.assign(g.nitems, -1);
     symbol_bits.assign(g.nsyms / 64 + 1, 0);
 }
 
@@ -243,15 +248,29 @@ core *StateBuilder::new_state(int symbol) {
     return p;
 }
 
+// Most kernels hold an item or two (the state after a keyword, say): those
+// are compared in place rather than through a call.
+static bool same_items(const short *a, const short *b, int n) {
+    if (n > 8) return memcmp(a, b, n * sizeof(short)) == 0;
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 int StateBuilder::get_state(int symbol) {
     short *isp1 = kernel_base[symbol];
     short *iend = kernel_end[symbol];
     int n = static_cast<int>(iend - isp1);
+    TARN_ASSERT(0 <= *isp1 && *isp1 < g.nitems);
+    if (n == 1) {
+        short &single = single_item_state[*isp1];
+        if (single < 0) single = new_state(symbol)->number;
+        return single;
+    }
 
     // Hashed on the whole kernel, not on its first item alone: the states
     // reached on a nonterminal that ends many contexts (an expression, say)
     // all begin with the same item and would share one long chain.
-    TARN_ASSERT(0 <= *isp1 && *isp1 < g.nitems);
     unsigned hash = 2166136261u;
     for (const short *p = isp1; p < iend; p++) hash = (hash ^ static_cast<unsigned short>(*p)) * 16777619u;
     int key = static_cast<int>(hash % static_cast<unsigned>(g.nitems));
@@ -263,7 +282,7 @@ int StateBuilder::get_state(int symbol) {
     }
 
     for (;;) {
-        if (sp->nitems == n && memcmp(sp->items, isp1, n * sizeof(short)) == 0) return sp->number;
+        if (sp->nitems == n && same_items(sp->items, isp1, n)) return sp->number;
         if (sp->link == nullptr) break;
         sp = sp->link;
     }

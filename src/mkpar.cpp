@@ -27,8 +27,13 @@ struct ActionBuilder {
     // Scratch for build_list: a state's reductions as token << 16 | rule.
     std::vector<int> reduction_keys;
     void build_list(int stateno);
+    void resolve_plain_list(int stateno);
     // Scratch for most_reductions, by rule, all zero between states.
     std::vector<int> reduction_count;
+    // What build_list saw of the list it made: whether a token has more
+    // than one action, and whether the state shifts.
+    bool overlap = false;
+    bool any_shift = false;
     void find_final_state();
     void remove_conflicts(int i);
     void mark_used_rules(int i);
@@ -80,23 +85,57 @@ void ActionBuilder::build_list(int stateno) {
     }
     if (n - m > 1) std::sort(reduction_keys.begin(), reduction_keys.end());
 
-    auto append = [&](int symbol, int number, int code) {
-        out.records.push_back(action{static_cast<short>(symbol), static_cast<short>(number),
-                                     static_cast<char>(code), 0});
-    };
+    // The records are written in place, field by field: a record built
+    // whole and copied in costs a stall on every action of a large grammar.
     const shifts *sp = a.shift_table[stateno];
-    int nshifts = sp == nullptr ? 0 : sp->nshifts;
+    int nshifts = 0;
+    while (sp != nullptr && nshifts < sp->nshifts &&
+           a.accessing_symbol[sp->shift[nshifts]] < g.start_symbol)
+        nshifts++;
+    any_shift = nshifts > 0;
+    size_t at = out.records.size();
+    out.records.resize(at + nshifts + reduction_keys.size());
+    action *w = out.records.data() + at;
+    int last_symbol = -1;
+    overlap = false;
+    auto append = [&](int symbol, int number, int code) {
+        if (symbol == last_symbol) overlap = true;
+        last_symbol = symbol;
+        w->symbol = static_cast<short>(symbol);
+        w->number = static_cast<short>(number);
+        w->action_code = static_cast<char>(code);
+        w->suppressed = 0;
+        ++w;
+    };
     size_t r = 0;
     for (int i = 0; i < nshifts; i++) {
         int k = sp->shift[i];
         int symbol = a.accessing_symbol[k];
-        if (symbol >= g.start_symbol) break;
         for (; r < reduction_keys.size() && (reduction_keys[r] >> 16) < symbol; r++)
             append(reduction_keys[r] >> 16, reduction_keys[r] & 0xffff, 2);
         append(symbol, k, 1);
     }
     for (; r < reduction_keys.size(); r++)
         append(reduction_keys[r] >> 16, reduction_keys[r] & 0xffff, 2);
+}
+
+// A list where no token has two actions has nothing to resolve: every
+// action stays active, so the rules used and the default reduction come from
+// the reduction keys alone, as sole_reduction would find them on the list.
+void ActionBuilder::resolve_plain_list(int stateno) {
+    int ruleno = 0, count = 0;
+    bool sole = !any_shift;
+    for (int key : reduction_keys) {
+        int rule = key & 0xffff;
+        out.rules_used[rule] = 1;
+        if (ruleno > 0 && rule != ruleno) sole = false;
+        if ((key >> 16) != 1) count++;
+        ruleno = rule;
+    }
+    if (g.default_reduction_most)
+        out.defred[stateno] = static_cast<short>(most_reductions(stateno));
+    else
+        out.defred[stateno] = static_cast<short>(sole && count > 0 ? ruleno : 0);
 }
 
 void ActionBuilder::find_final_state() {
@@ -271,6 +310,10 @@ void ActionBuilder::run() {
     for (int i = 0; i < nstates; i++) {
         build_list(i);
         out.first[i + 1] = static_cast<int>(out.records.size());
+        if (!overlap) {
+            resolve_plain_list(i);
+            continue;
+        }
         remove_conflicts(i);
         mark_used_rules(i);
         out.defred[i] = static_cast<short>(g.default_reduction_most ? most_reductions(i)

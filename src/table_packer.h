@@ -64,6 +64,11 @@ struct TablePacker {
     // search can test 64 candidate bases at once.  The search reads the map
     // only below the capacity, plus one word past it.
     std::vector<unsigned long long> slot_bits;
+    // By word of slot_bits: how many of its slots are taken.
+    std::vector<unsigned char> word_fill;
+    // pack_vector's scratch: by key position, the largest of the keys up to
+    // it.
+    std::vector<int> prefix_max;
     // The slots that base_used and slot_bits cover, at least the capacity.
     int map_capacity = 0;
 
@@ -88,10 +93,13 @@ struct TablePacker {
     void goto_actions(const Grammar &g, const Lookaheads &la);
     void sort_actions();
     int matching_vector(int vector) const;
+    // The same, given the vector's hash.
+    int matching_vector(int vector, unsigned hash) const;
     int pack_vector(int vector);
     void pack_table();
 
 private:
+    bool simple_row(const Grammar &g, const Actions &actions, int s, short *scratch);
     unsigned vector_hash(int i) const;
     bool same_vector(int i, int j) const;
     void grow_table(int loc);

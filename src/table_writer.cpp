@@ -16,6 +16,11 @@ const char *table_storage() {
     return rflag ? "extern" : "static";
 }
 
+const char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 class TableWriter {
 public:
     explicit TableWriter(CodeWriter &code) : code_(code) {}
@@ -27,7 +32,7 @@ public:
         if (strcmp(type, "int") == 0) field_width += 2;
         fprintf(code_.output_file, "%s const %s %s[] = {%*d,", table_storage(), type, name,
                 field_width, first);
-        values_ = 1;
+        line_left_ = 0;
     }
 
     // The first line counts as full, so the second value starts line 2 and
@@ -35,9 +40,33 @@ public:
     void next(int value) {
         if (len_ > sizeof buf_ - 16) flush();
         char *out = buf_ + len_;
-        if ((values_ - 1) % 10 == 0) {
+        if (--line_left_ < 0) {
             *out++ = '\n';
             count_output_lines(code_, 1);
+            line_left_ = 9;
+        }
+        if (value > -10000 && value < 100000) {
+            // The common case: a field of five characters and the comma,
+            // built right to left two digits at a time.
+            char field[8] = {' ', ' ', ' ', ' ', ' ', ',', 0, 0};
+            char *p = field + 5;
+            unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            while (u >= 100) {
+                unsigned q = u / 100;
+                p -= 2;
+                memcpy(p, digit_pairs + 2 * (u - 100 * q), 2);
+                u = q;
+            }
+            if (u >= 10) {
+                p -= 2;
+                memcpy(p, digit_pairs + 2 * u, 2);
+            } else {
+                *--p = static_cast<char>('0' + u);
+            }
+            if (value < 0) *--p = '-';
+            memcpy(out, field, 8);
+            len_ = static_cast<size_t>(out + 6 - buf_);
+            return;
         }
         char digits[12];
         int len = 0;
@@ -51,7 +80,6 @@ public:
         while (len > 0) *out++ = digits[--len];
         *out++ = ',';
         len_ = static_cast<size_t>(out - buf_);
-        ++values_;
     }
 
     // Writes what is buffered before the closing line.
@@ -75,7 +103,8 @@ private:
     }
 
     CodeWriter &code_;
-    int values_ = 0;
+    // Values still to go on the current line.
+    int line_left_ = 0;
     size_t len_ = 0;
     char buf_[8192];
 };

@@ -42,12 +42,12 @@ void set_bit(word64 *bits, int i) {
     bits[i >> 6] |= 1ull << (i & 63);
 }
 
-// Bits i .. i+63 of a map, bit i lowest.
+// Bits i .. i+63 of a map, bit i lowest.  The next word's share is shifted
+// in two steps, so that an offset of 0 needs no branch: the offsets of a
+// vector's keys follow no pattern a branch could learn.
 word64 bits_at(const word64 *bits, int i) {
     int w = i >> 6, s = i & 63;
-    word64 v = bits[w] >> s;
-    if (s != 0) v |= bits[w + 1] << (64 - s);
-    return v;
+    return bits[w] >> s | (bits[w + 1] << 1) << (63 - s);
 }
 
 unsigned keys_hash(const short *from, int t) {
@@ -81,8 +81,10 @@ void TablePacker::token_actions(const Grammar &g, const Actions &actions) {
     std::vector<short> symbol_buf(2 * static_cast<size_t>(ntokens));
     short *actionrow = row.data();
     short *symbols = symbol_buf.data();
+    std::vector<short> scratch(4 * static_cast<size_t>(ntokens));
     for (int s = 0; s < nstates; ++s) {
         if (actions.empty(s)) continue;
+        if (simple_row(g, actions, s, scratch.data())) continue;
         int shiftcount = 0, reducecount = 0;
         int nsymbols[2] = {0, 0};
         short *half_symbols[2] = {symbols, symbols + ntokens};
@@ -133,6 +135,51 @@ void TablePacker::token_actions(const Grammar &g, const Actions &actions) {
             for (int k = 0; k < n; ++k) actionrow[half * ntokens + syms[k]] = 0;
         }
     }
+}
+
+// A state whose active actions name each token at most once in each half
+// (the usual case): the list is in token order, so its rows are gathered in
+// one pass into `scratch` (four runs of ntokens: the keys and entries of
+// each half) and copied out.  False, with nothing kept, otherwise.
+bool TablePacker::simple_row(const Grammar &g, const Actions &actions, int s, short *scratch) {
+    const int ntokens = g.ntokens;
+    const short defred = actions.defred[s];
+    short *keys[2] = {scratch, scratch + 2 * ntokens};
+    short *entries[2] = {scratch + ntokens, scratch + 3 * ntokens};
+    int count[2] = {0, 0};
+    int previous[2] = {-1, -1};
+    int min[2] = {32767, 32767}, max[2] = {0, 0};
+    const short *value = g.symbol_value.data();
+    for (const action *p = actions.begin(s), *last = actions.end(s); p != last; ++p) {
+        if (p->suppressed != 0) continue;
+        int half;
+        if (p->action_code == SHIFT)
+            half = 0;
+        else if (p->action_code == REDUCE && p->number != defred)
+            half = 1;
+        else
+            continue;
+        if (p->symbol <= previous[half] || p->number == 0) return false;
+        previous[half] = p->symbol;
+        int key = value[p->symbol];
+        if (key < min[half]) min[half] = key;
+        if (key > max[half]) max[half] = key;
+        keys[half][count[half]] = static_cast<short>(key);
+        entries[half][count[half]++] = static_cast<short>(half == 0 ? p->number : p->number - 2);
+    }
+    for (int half = 0; half < 2; ++half) {
+        int slot = half == 0 ? s : nstates + s;
+        int n = count[half];
+        tally[slot] = static_cast<short>(n);
+        width[slot] = 0;
+        if (n == 0) continue;
+        froms[slot] = new_short_array(n);
+        tos[slot] = new_short_array(n);
+        memcpy(froms[slot].get(), keys[half], n * sizeof(short));
+        memcpy(tos[slot].get(), entries[half], n * sizeof(short));
+        width[slot] = max[half] - min[half] + 1;
+    }
+    return true;
 }
 
 // The most frequent target of the gotos on `symbol`; the lowest-numbered
@@ -237,10 +284,14 @@ bool TablePacker::same_vector(int i, int j) const {
 // nearest equal vector is taken, which is also the first equal one on the
 // hash chain, most recent first.
 int TablePacker::matching_vector(int vector) const {
+    return matching_vector(vector, match_bucket.empty() ? 0 : vector_hash(order[vector]));
+}
+
+int TablePacker::matching_vector(int vector, unsigned hash) const {
     int i = order[vector];
     if (i >= 2 * nstates) return -1;
     if (!match_bucket.empty()) {
-        for (int q = match_bucket[vector_hash(i) % match_buckets]; q >= 0; q = match_next[q])
+        for (int q = match_bucket[hash % match_buckets]; q >= 0; q = match_next[q])
             if (same_vector(i, order[q])) return order[q];
         return -1;
     }
@@ -270,6 +321,7 @@ void TablePacker::grow_table(int loc) {
         if (cover < newmax) cover = newmax;
         base_used.resize(static_cast<size_t>(cover) + base_offset, 0);
         slot_bits.resize(static_cast<size_t>(slot_words(cover)), 0);
+        word_fill.resize(static_cast<size_t>(slot_words(cover)), 0);
         map_capacity = cover;
     }
     maxtable = newmax;
@@ -298,7 +350,9 @@ bool TablePacker::fits_at(int j, const short *from, int t) {
 // Candidates are taken 64 at a time.  One is rejected on the bit map when a
 // slot is taken for one of the leading keys (in key order) that lie below
 // the capacity for the whole block: tested key by key it would have been
-// rejected there too, before the table could grow.  The others are tested
+// rejected there too, before the table could grow.  Those keys may be tried
+// in any order, and a whole block may be rejected on a count of its free
+// slots, for the same reason.  The others are tested
 // key by key, in ascending order, so the table grows (or the run ends at the
 // size limit) exactly where a plain scan of every candidate would.
 int TablePacker::pack_vector(int vector) {
@@ -307,9 +361,30 @@ int TablePacker::pack_vector(int vector) {
     TARN_ASSERT(t > 0);
     const short *from = froms[i].get();
     const short *to = tos[i].get();
-    int min = from[0];
-    for (int k = 1; k < t; ++k)
-        if (from[k] < min) min = from[k];
+
+    // A vector of many keys tests the leading keys below the capacity for a
+    // whole block in another order: the key that emptied the last block
+    // first, since it most often empties the next one too.  prefix_max[k] is
+    // the largest of keys 0..k, so the leading keys below a bound are the
+    // first `lead` of them.  A few keys are simply tested in order.
+    const bool many = t >= 32;
+    if (many && prefix_max.size() < static_cast<size_t>(t)) prefix_max.resize(static_cast<size_t>(t));
+    int *prefix = prefix_max.data();
+    int min = from[0], largest = from[0];
+    bool ascending = true;  // and so no key twice
+    if (many) {
+        prefix[0] = largest;
+        for (int k = 1; k < t; ++k) {
+            int key = from[k];
+            if (key <= from[k - 1]) ascending = false;
+            if (key < min) min = key;
+            if (key > largest) largest = key;
+            prefix[k] = largest;
+        }
+    } else {
+        for (int k = 1; k < t; ++k)
+            if (from[k] < min) min = from[k];
+    }
 
     int start = lowzero - min;
     if (!keys_bucket.empty()) {
@@ -322,12 +397,47 @@ int TablePacker::pack_vector(int vector) {
         }
     }
 
+    int lead = 0, hot = 0;
+    // The taken slots of the words the keys of a whole block reach, words
+    // window_first .. window_last: fewer free slots there than keys rejects
+    // the block at once.  The sum slides along with the block.  Only keys
+    // that are all different need as many slots as there are keys, and only
+    // a vector of many keys is often rejected so.
+    const bool count_slots = many && ascending;
+    int window_first = -2, window_last = -2, taken = 0;
     for (int j = start;; j += 64) {
         word64 left = ~0ull;
         if (j <= 0 && j > -64) left &= ~(1ull << -j);  // base 0 means "no entries"
         int below = maxtable - (j + 63);  // a key under this is below the capacity for all
-        for (int k = 0; left != 0 && k < t && from[k] < below; ++k)
-            left &= ~bits_at(slot_bits.data(), j + from[k]);
+        if (!many) {
+            for (int k = 0; left != 0 && k < t && from[k] < below; ++k)
+                left &= ~bits_at(slot_bits.data(), j + from[k]);
+        } else {
+            while (lead < t && prefix[lead] < below) ++lead;
+            while (lead > 0 && prefix[lead - 1] >= below) --lead;
+            if (count_slots && lead == t) {
+                // Every slot of the block lies below the capacity, where a
+                // plain scan would reject each candidate without growing the
+                // table.
+                const unsigned char *fill = word_fill.data();  // moves when the table grows
+                int first = (j + min) >> 6, last = (j + 63 + largest) >> 6;
+                if (first == window_first + 1 && last == window_last + 1) {
+                    taken += fill[last] - fill[window_first];
+                } else {
+                    taken = 0;
+                    for (int w = first; w <= last; ++w) taken += fill[w];
+                }
+                window_first = first;
+                window_last = last;
+                if (64 * (last - first + 1) - taken < t) continue;
+            }
+            const word64 *bits = slot_bits.data();
+            if (hot < lead) left &= ~bits_at(bits, j + from[hot]);
+            for (int k = 0; left != 0 && k < lead; ++k) {
+                left &= ~bits_at(bits, j + from[k]);
+                if (left == 0) hot = k;
+            }
+        }
         for (; left != 0; left &= left - 1) {
             int c = j + __builtin_ctzll(left);
             if (!fits_at(c, from, t)) continue;
@@ -336,6 +446,8 @@ int TablePacker::pack_vector(int vector) {
                 int loc = c + from[k];
                 table[loc] = to[k];
                 check[loc] = from[k];
+                // A vector may name a key twice (and fill its slot twice).
+                if (!(bits[loc >> 6] >> (loc & 63) & 1)) ++word_fill[loc >> 6];
                 set_bit(bits, loc);
                 if (loc > high) high = loc;
             }
@@ -356,6 +468,7 @@ void TablePacker::pack_table() {
     map_capacity = 32768;
     base_used.assign(static_cast<size_t>(map_capacity) + base_offset, 0);
     slot_bits.assign(static_cast<size_t>(slot_words(map_capacity)), 0);
+    word_fill.assign(static_cast<size_t>(slot_words(map_capacity)), 0);
 
     match_buckets = 2 * nentries + 1;
     match_bucket.assign(static_cast<size_t>(match_buckets), -1);
@@ -365,9 +478,10 @@ void TablePacker::pack_table() {
     keys_next.assign(static_cast<size_t>(nentries) + 1, 0);
 
     for (int p = 0; p < nentries; ++p) {
-        int t = matching_vector(p);
+        unsigned hash = vector_hash(order[p]);
+        int t = matching_vector(p, hash);
         int place = t >= 0 ? base[t] : pack_vector(p);
-        unsigned bucket = vector_hash(order[p]) % match_buckets;
+        unsigned bucket = hash % match_buckets;
         match_next[p] = match_bucket[bucket];
         match_bucket[bucket] = p;
         pos[p] = place;
@@ -385,6 +499,7 @@ void TablePacker::pack_table() {
     release(pos);
     release(base_used);
     release(slot_bits);
+    release(word_fill);
     release(match_bucket);
     release(match_next);
     release(keys_bucket);

@@ -2,9 +2,15 @@
 // empty rules, conflicts and actions, then the rules never reduced, the
 // conflicts per state and the totals.  Rule numbers are shown as the user
 // numbers them (internal - 2).
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "verbose.h"
@@ -13,43 +19,117 @@
 
 namespace {
 
+// Short pieces of text by number, in one array: a symbol's name, or the
+// "shift 12" that ends an action line.  Every piece is followed by at least
+// `pad` readable bytes, so that a short piece is copied as one fixed-size
+// move.
+class PieceTable {
+public:
+    static constexpr size_t pad = 32;
+
+    // A piece of the given parts, each of the given length; no part is
+    // longer than `room` in all.
+    void add(std::initializer_list<std::pair<const char *, size_t>> parts, size_t room) {
+        size_t at = chars.size();
+        start.push_back(static_cast<unsigned>(at));
+        if (chars.capacity() < at + room) chars.reserve(2 * (at + room));
+        chars.resize(at + room);
+        char *p = chars.data() + at;
+        for (const auto &part : parts) {
+            memcpy(p, part.first, part.second);
+            p += part.second;
+        }
+        chars.resize(static_cast<size_t>(p - chars.data()));
+    }
+    // After the last piece.
+    void finish() {
+        start.push_back(static_cast<unsigned>(chars.size()));
+        chars.resize(chars.size() + pad, '\0');
+    }
+    const char *text(int i) const { return chars.data() + start[i]; }
+    size_t length(int i) const { return start[i + 1] - start[i]; }
+
+private:
+    std::vector<char> chars;
+    std::vector<unsigned> start;
+};
+
 // The report runs to megabytes for a large grammar, so it is assembled in a
 // buffer of its own and handed to the stream in large blocks; the report
 // flushes it when it is done.
 class ReportWriter {
 public:
-    explicit ReportWriter(FILE *f) : file(f) {}
+    explicit ReportWriter(FILE *f) : file(f), buf(new char[capacity + slack]) {}
     ReportWriter(const ReportWriter &) = delete;
     ReportWriter &operator=(const ReportWriter &) = delete;
 
+    // Straight to the file, after whatever the stream holds: the stream would
+    // only copy the block into its own buffer.  What the file refuses goes
+    // through the stream after all, which then records the error for the
+    // check of the outputs at the end of the run.
     void flush() {
-        fwrite(buf, 1, len, file);
+        const char *p = buf.get();
+        size_t n = len;
         len = 0;
+        int fd = fileno(file);
+        if (fd >= 0 && fflush(file) == 0) {
+            while (n > 0) {
+                ssize_t done = write(fd, p, n);
+                if (done < 0 && errno == EINTR) continue;
+                if (done <= 0) break;
+                p += done;
+                n -= static_cast<size_t>(done);
+            }
+        }
+        if (n > 0) fwrite(p, 1, n, file);
     }
 
     void put_char(char c) {
-        if (len == sizeof buf) flush();
+        if (len == capacity) flush();
         buf[len++] = c;
     }
 
-    void put_text(const char *s) {
-        size_t n = strlen(s);
-        if (n > sizeof buf - len) {
+    void put_text(const char *s) { put_text(s, strlen(s)); }
+
+    void put_text(const char *s, size_t n) {
+        if (n > capacity - len) {
             flush();
-            if (n > sizeof buf) {
+            if (n > capacity) {
                 fwrite(s, 1, n, file);
                 return;
             }
         }
-        memcpy(buf + len, s, n);
+        memcpy(buf.get() + len, s, n);
+        len += n;
+    }
+
+    // A piece of a PieceTable; most are short enough to move as one block
+    // into the slack past the end of the text.
+    void put_piece(const PieceTable &t, int i) {
+        size_t n = t.length(i);
+        if (n > PieceTable::pad) {
+            put_text(t.text(i), n);
+            return;
+        }
+        if (capacity - len < n) flush();
+        memcpy(buf.get() + len, t.text(i), PieceTable::pad);
         len += n;
     }
 
     // Numbers are most of the report's lines: converted straight into the
     // buffer.
     void put_number(int n) {
-        if (sizeof buf - len < 12) flush();
-        len = static_cast<size_t>(std::to_chars(buf + len, buf + sizeof buf, n).ptr - buf);
+        if (capacity - len < 12) flush();
+        char *at = buf.get() + len;
+        len += static_cast<size_t>(std::to_chars(at, at + 12, n).ptr - at);
+    }
+
+    // A number right-aligned in `width` columns.
+    void put_padded(int n, int width) {
+        char digits[16];
+        int k = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        for (; k < width; --width) put_char(' ');
+        put_text(digits, static_cast<size_t>(k));
     }
 
     // For the rarer lines.
@@ -61,7 +141,7 @@ public:
         va_end(ap);
         if (n < 0) return;
         if (static_cast<size_t>(n) < sizeof line) {
-            for (int i = 0; i < n; ++i) put_char(line[i]);
+            put_text(line, static_cast<size_t>(n));
             return;
         }
         // Longer than the line buffer (very long symbol names): straight to
@@ -72,39 +152,80 @@ public:
         va_end(ap);
     }
 
-    // "\t<name>  <what> <number>\n", the line of one action or goto.
-    void put_action_line(const char *name, const char *what, int number) {
-        put_char('\t');
-        put_text(name);
-        put_text(what);
-        put_number(number);
-        put_char('\n');
-    }
-
 private:
+    static constexpr size_t capacity = 1 << 18;
+    static constexpr size_t slack = PieceTable::pad;
     FILE *file;
-    char buf[16384];
+    // Left unset: only the bytes a small report writes are touched.
+    std::unique_ptr<char[]> buf;
     size_t len = 0;
+};
+
+// The pieces of the action and goto lines, "\t<name>  shift 12\n", made
+// once for the report.  A shift or goto line names the state it goes to and
+// that state's accessing symbol, so the whole line is made by state; a
+// reduction line is the front of its token and the rest by rule.
+struct LinePieces {
+    PieceTable front;      // by symbol: "\t<name>  "
+    PieceTable shift_line; // by state: "\t<name>  shift N\n"
+    PieceTable goto_line;  // by state: "\t<name>  goto N\n"
+    PieceTable reduce;     // by rule: "reduce N\n", N as the user numbers rules
+
+    LinePieces(const Grammar &g, const Automaton &a) {
+        std::vector<size_t> name_length(g.nsyms);
+        for (int i = 0; i < g.nsyms; i++) {
+            size_t n = name_length[i] = strlen(g.symbol_name[i]);
+            front.add({{"\t", 1}, {g.symbol_name[i], n}, {"  ", 2}}, n + 3);
+        }
+        front.finish();
+        char number[16];
+        for (int i = 0; i < a.nstates; i++) {
+            int symbol = a.accessing_symbol[i];
+            const char *name = g.symbol_name[symbol];
+            size_t n = name_length[symbol];
+            size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, i).ptr - number);
+            shift_line.add({{"\t", 1}, {name, n}, {"  shift ", 8}, {number, digits}, {"\n", 1}},
+                           n + digits + 10);
+            goto_line.add({{"\t", 1}, {name, n}, {"  goto ", 7}, {number, digits}, {"\n", 1}},
+                          n + digits + 9);
+        }
+        shift_line.finish();
+        goto_line.finish();
+        for (int i = 0; i < g.nrules; i++) {
+            size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, i - 2).ptr - number);
+            reduce.add({{"reduce ", 7}, {number, digits}, {"\n", 1}}, digits + 8);
+        }
+        reduce.finish();
+    }
 };
 
 // The writing of the states and the summary of one report.
 struct Report {
-    Report(const Grammar &grammar, const Automaton &automaton, const Actions &acts)
-        : g(grammar), a(automaton), actions(acts), out(verbose_file) {}
+    Report(const Grammar &grammar, const Automaton &automaton, const Lookaheads &lookaheads,
+           const Actions &acts)
+        : g(grammar), a(automaton), la(lookaheads), actions(acts), out(verbose_file),
+          pieces(grammar, automaton) {}
 
     const Grammar &g;
     const Automaton &a;
+    const Lookaheads &la;
     const Actions &actions;
     ReportWriter out;
+    const LinePieces pieces;
     // The empty rules reduced in the state being written, ascending.
     std::vector<int> null_rules;
+    // The reductions of the state being written that have lines of their own.
+    std::vector<const action *> reduce_lines;
 
     void write();
+    // A symbol's name, from the front of its action lines.
+    void put_name(int symbol) {
+        out.put_text(pieces.front.text(symbol) + 1, pieces.front.length(symbol) - 3);
+    }
     void print_conflicts(int state);
     void print_core(int state);
     void print_nulls(int state);
-    void print_shifts(const action *p, const action *end);
-    void print_reductions(const action *p, const action *end, int defred);
+    void print_list(const action *p, const action *end, int defred);
     void print_gotos(int stateno);
     void print_actions(int stateno);
     void print_state(int state);
@@ -143,17 +264,17 @@ void Report::print_core(int state) {
         int item = statep->items[i];
         int rule = g.rule_of_item(item);
         out.put_char('\t');
-        out.put_text(g.symbol_name[g.rlhs[rule]]);
-        out.put_text(" : ");
+        put_name(g.rlhs[rule]);
+        out.put_text(" : ", 3);
         int j = g.rrhs[rule];
         for (; j < item; j++) {
-            out.put_text(g.symbol_name[g.ritem[j]]);
+            put_name(g.ritem[j]);
             out.put_char(' ');
         }
         out.put_char('.');
         for (; g.ritem[j] >= 0; j++) {
             out.put_char(' ');
-            out.put_text(g.symbol_name[g.ritem[j]]);
+            put_name(g.ritem[j]);
         }
         out.put_text("  (");
         out.put_number(rule - 2);
@@ -162,7 +283,16 @@ void Report::print_core(int state) {
 }
 
 void Report::print_nulls(int state) {
-    empty_reductions(g, actions, state, null_rules);
+    // The list is searched only when the state reduces an empty rule at all.
+    bool any = false;
+    for (int i = la.lookaheads[state]; i < la.lookaheads[state + 1] && !any; i++) {
+        int rule = la.LAruleno[i];
+        any = g.rrhs[rule] + 1 == g.rrhs[rule + 1];
+    }
+    if (any)
+        empty_reductions(g, actions, state, null_rules);
+    else
+        null_rules.clear();
     for (int rule : null_rules) {
         out.put_char('\t');
         out.put_text(g.symbol_name[g.rlhs[rule]]);
@@ -173,45 +303,56 @@ void Report::print_nulls(int state) {
     out.put_char('\n');
 }
 
-void Report::print_shifts(const action *p, const action *end) {
-    bool any = false;
-    for (const action *q = p; q != end && !any; ++q)
-        if (q->action_code == 1 && q->suppressed < 2) any = true;
-    if (!any) return;
-    for (; p != end; ++p)
-        if (p->action_code == 1 && p->suppressed == 0)
-            out.put_action_line(g.symbol_name[p->symbol], "  shift ", p->number);
-}
-
-void Report::print_reductions(const action *p, const action *end, int defred) {
-    bool any = false;
-    for (const action *q = p; q != end && !any; ++q)
-        if (q->action_code == 2 && q->suppressed < 2) any = true;
-    if (!any) {
+// The shifts, then the reductions, from one pass over the list: a shift is
+// written when it is found, a reduction kept for after the shifts.  A
+// state where precedence removed every reduction (or that has none) says
+// so with an error line.
+void Report::print_list(const action *p, const action *end, int defred) {
+    bool any_reduction = false;
+    reduce_lines.clear();
+    for (; p != end; ++p) {
+        if (p->action_code == 1) {
+            if (p->suppressed != 0) continue;
+            if (p->symbol == a.accessing_symbol[p->number]) {
+                out.put_piece(pieces.shift_line, p->number);
+            } else {
+                out.put_piece(pieces.front, p->symbol);
+                out.put_text("shift ", 6);
+                out.put_number(p->number);
+                out.put_char('\n');
+            }
+        } else if (p->action_code == 2 && p->suppressed < 2) {
+            any_reduction = true;
+            if (p->suppressed == 0 && p->number != defred) reduce_lines.push_back(p);
+        }
+    }
+    if (!any_reduction) {
         out.put_format("\t.  error\n");
         return;
     }
-    for (; p != end; ++p)
-        if (p->action_code == 2 && p->suppressed == 0 && p->number != defred)
-            out.put_action_line(g.symbol_name[p->symbol], "  reduce ", p->number - 2);
-    if (defred > 0) out.put_action_line(".", "  reduce ", defred - 2);
+    for (const action *r : reduce_lines) {
+        out.put_piece(pieces.front, r->symbol);
+        out.put_piece(pieces.reduce, r->number);
+    }
+    if (defred > 0) {
+        out.put_text("\t.  ", 4);
+        out.put_piece(pieces.reduce, defred);
+    }
 }
 
 void Report::print_gotos(int stateno) {
     out.put_char('\n');
+    // The shifts are in symbol order, so the gotos are the last of them.
     const shifts *sp = a.shift_table[stateno];
-    for (int i = 0; i < sp->nshifts; i++) {
-        int k = sp->shift[i];
-        int as = a.accessing_symbol[k];
-        if (as >= g.start_symbol) out.put_action_line(g.symbol_name[as], "  goto ", k);
-    }
+    int first = sp->nshifts;
+    while (first > 0 && a.accessing_symbol[sp->shift[first - 1]] >= g.start_symbol) first--;
+    for (int i = first; i < sp->nshifts; i++) out.put_piece(pieces.goto_line, sp->shift[i]);
 }
 
 void Report::print_actions(int stateno) {
     if (stateno == actions.final_state) out.put_format("\t$end  accept\n");
     if (!actions.empty(stateno)) {
-        print_shifts(actions.begin(stateno), actions.end(stateno));
-        print_reductions(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
+        print_list(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
     }
     const shifts *sp = a.shift_table[stateno];
     if (sp != nullptr && sp->nshifts > 0 && a.accessing_symbol[sp->shift[sp->nshifts - 1]] >= g.start_symbol)
@@ -272,29 +413,34 @@ void Report::write() {
 
 void print_grammar(const Grammar &g) {
     if (!vflag) return;
-    FILE *f = verbose_file;
+    ReportWriter out(verbose_file);
     size_t spacing = 0;
     for (int i = 2; i < g.nrules; ++i) {
         if (i == 2 || g.rlhs[i] != g.rlhs[i - 1]) {
-            if (i != 2) putc('\n', f);
+            if (i != 2) out.put_char('\n');
             const char *name = g.symbol_name[g.rlhs[i]];
-            fprintf(f, "%4d  %s :", i - 2, name);
+            out.put_padded(i - 2, 4);
+            out.put_text("  ", 2);
+            out.put_text(name);
+            out.put_text(" :", 2);
             spacing = strlen(name) + 1;
         } else {
-            fprintf(f, "%4d  ", i - 2);
-            for (size_t k = 0; k < spacing; ++k) putc(' ', f);
-            putc('|', f);
+            out.put_padded(i - 2, 4);
+            out.put_text("  ", 2);
+            for (size_t k = 0; k < spacing; ++k) out.put_char(' ');
+            out.put_char('|');
         }
         for (int j = g.rrhs[i]; g.ritem[j] >= 0; ++j) {
-            putc(' ', f);
-            fputs(g.symbol_name[g.ritem[j]], f);
+            out.put_char(' ');
+            out.put_text(g.symbol_name[g.ritem[j]]);
         }
-        putc('\n', f);
+        out.put_char('\n');
     }
+    out.flush();
 }
 
-void verbose(const Grammar &g, const Automaton &a, const Lookaheads &, const Actions &actions) {
+void verbose(const Grammar &g, const Automaton &a, const Lookaheads &la, const Actions &actions) {
     if (!vflag) return;
-    Report report(g, a, actions);
+    Report report(g, a, la, actions);
     report.write();
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tarn_test.h"
+#include "wide_grammar.h"
 
 using namespace tarn_test;
 
@@ -453,6 +454,33 @@ TEST(UnwritableOutputTest, ReadOnlyDirectory) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.work_files_left.empty());
 }
+
+// A report the file refuses (a name that leads to a full device): the run
+// ends with the write error, whether the refusal meets the report's only
+// block or the first of many, with more to follow.
+struct RefusedReport {
+    const char *name;
+    int keywords, contexts;
+};
+
+void PrintTo(const RefusedReport &c, std::ostream *os) { *os << c.name; }
+
+class RefusedReportTest : public ::testing::TestWithParam<RefusedReport> {};
+
+TEST_P(RefusedReportTest, EndsWithTheWriteError) {
+    TempDir dir;
+    ASSERT_EQ(symlink("/dev/full", (dir / "y.output").c_str()), 0);
+    const wide_grammar::Grammar g = wide_grammar::make(GetParam().keywords, GetParam().contexts);
+    RunResult r = run_tarn(dir, wide_grammar::text(g, "#define R(n)\n", ""), {"-v", "gram.y"});
+    EXPECT_EQ(r.err, "tarn: f - cannot write \"y.output\"\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.work_files_left.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedReportTest,
+                         ::testing::Values(RefusedReport{"one_block", 2, 1},
+                                           RefusedReport{"many_blocks", 300, 40}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A work directory that does not exist: the action file is the first work
 // file, created before any output file; its name shows how the directory and
