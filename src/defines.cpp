@@ -50,6 +50,18 @@ const char *const class_lines[] = {
 
 const char *const fixed_stack_lines[] = {
     "    short yyss[YYSTACKSIZE];",
+    nullptr,
+};
+
+// With parse.error verbose the state stack's array also holds the log of
+// reductions' first slot, the save area and the expected set's scratch stack
+// (note [expected set] in syntax_errors.cpp).
+const char *const verbose_state_stack_lines[] = {
+    "    short yyss[3 * YYSTACKSIZE + 1];",
+    nullptr,
+};
+
+const char *const fixed_value_stack_lines[] = {
     // One spare value slot: reducing by an empty rule on a full stack reads
     // the value just above the top before the overflow test of the goto.
     "    YYSTYPE yyvs[YYSTACKSIZE + 1];",
@@ -293,7 +305,12 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     const char *const value = typed ? "value_type" : "YYSTYPE";
     if (typed) hputs(typed_value_class(g, name).c_str());
     member_lines(class_lines);
-    member_lines(growing ? growing_stack_lines : fixed_stack_lines);
+    if (growing) {
+        member_lines(growing_stack_lines);
+    } else {
+        defines_lines(g.error_verbose ? verbose_state_stack_lines : fixed_stack_lines);
+        defines_lines(fixed_value_stack_lines);
+    }
     defines_lines(scratch_lines);
     if (locations) defines_lines(growing ? growing_location_member_lines : location_member_lines);
     if (growing) hputs("    bool yygrow();\n");

@@ -123,7 +123,7 @@ const declaration_entry *GrammarReader::find_declaration(const char *name) {
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
         // The older spelling of %define parse.error verbose.
         {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &a) {
-             if (r.g.stack_growing) refuse(a, "%error-verbose with %define api.stack growing");
+             if (r.g.variant) refuse(a, "%error-verbose with %define api.value.type variant");
              r.g.error_verbose = true;
          }},
         {"destructor", FORM_OWN,
@@ -257,9 +257,6 @@ void GrammarReader::declare_define(const decl_arg &a) {
          }},
         {"api.stack", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"growing"});
-             // The expected tokens of a verbose message are found on a
-             // copy of the stack as large as the fixed one.
-             if (r.g.error_verbose) refuse(d.decl, "%define api.stack growing with a verbose parse.error");
              r.g.stack_growing = true;
          }},
         {"api.prefix", [](GrammarReader &r, const define_arg &d) {
@@ -278,8 +275,8 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"parse.error", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"simple", "verbose", "detailed"});
              r.g.error_verbose = d.value != "simple";
-             if (r.g.error_verbose && r.g.stack_growing)
-                 refuse(d.decl, "%define parse.error " + d.value + " with %define api.stack growing");
+             if (r.g.error_verbose && r.g.variant)
+                 refuse(d.decl, "%define parse.error " + d.value + " with %define api.value.type variant");
          }},
         {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"most", "consistent"});

@@ -6,14 +6,22 @@
 // where the token was read.  The tokens listed are those that, read in place
 // of it, would have been shifted; they are found by running the tables for
 // each token on the state stack as it stood when the lookahead was read.
-// That stack is not kept: each reduction only writes its rule number into a
-// log that the reading of a token empties, and the error takes the logged
-// reductions back, last first, from the stack it meets (a rule's right side,
-// from yyrhs, leads from the state below it through its shifts and gotos to
-// the states it popped).  Recovery's shift of the error token empties the
-// log too, since the lookahead is tried anew from there.  A log that fills
-// up (YYSTACKSIZE reductions on one lookahead) has the stack at the reading
-// rebuilt there and then into yyerrsave, and the log is then left full.
+// That stack is not kept: each reduction writes its rule number into a log
+// that fills the state stack's array from its top down (the slot above the
+// last one is the log's first), and every reading of a token empties it.
+// The loop's `yytop` is then both the log's end and the highest slot the
+// stack may push to, so the push's test of a full stack is also the test of
+// a stack that meets the log: the log costs a store per reduction and
+// nothing else.  At a syntax error the logged reductions are taken back,
+// last first, from the stack met there: a rule's right side (yyrhs) leads
+// from the state below it through its shifts and gotos to the states it
+// popped.  Recovery's shift of the error token empties the log too, since
+// the lookahead is tried anew from there.  When a reduction's push meets the
+// log, the stack at the reading is rebuilt there and then into the save area
+// and marked as saved, and the log is emptied; a shift's push needs no log.
+// The array holds the stack (yystacksize slots), the log's first slot, the
+// save area and the scratch stack of the runs (yystacksize slots each), so
+// that all of it grows with growing stacks.
 #include "syntax_errors.h"
 
 #include <algorithm>
@@ -48,15 +56,18 @@ const char *const functions[] = {
     "    if (yytoken > 0 && yytoken <= YYMAXTOKEN && yyname[yytoken]) return yyname[yytoken];",
     "    return \"illegal-symbol\";",
     "}",
-    // The states the logged reductions popped, put back on the stack
-    // yyerrsave[0 .. yytop] from the last reduction to the first; returns
-    // the top of the stack before the first.
-    "int Parser::yyunreduce(int yytop, const short *yylogend)",
+    // The stack at the reading, rebuilt in the save area from the parse's
+    // stack yyss[0 .. yytop] and the log entries from yylog up (the newest
+    // first): the states each reduction popped are put back, from the
+    // newest to the oldest.  Returns the rebuilt stack's top.
+    "int Parser::yyunreduce(int yytop, const short *yylog)",
     "{",
-    "    while (yylogend > yyerrlog)",
+    "    short *yysave = yyss + yystacksize + 1;",
+    "    for (int yyi = 0; yyi <= yytop; ++yyi) yysave[yyi] = yyss[yyi];",
+    "    for (; yylog < yysave; ++yylog)",
     "    {",
-    "        const int yyrule0 = *--yylogend;",
-    "        int yystate0 = yyerrsave[--yytop], yyk;",
+    "        const int yyrule0 = *yylog;",
+    "        int yystate0 = yysave[--yytop], yyk;",
     "        for (int yyi = yyprhs[yyrule0]; yyrhs[yyi] >= 0; ++yyi)",
     "        {",
     "            const int yysym = yyrhs[yyi];",
@@ -70,42 +81,53 @@ const char *const functions[] = {
     "                yystate0 = yytable[yyk];",
     "            else",
     "                yystate0 = yydgoto[yysym - YYMAXTOKEN - 1];",
-    "            yyerrsave[++yytop] = static_cast<short>(yystate0);",
+    "            yysave[++yytop] = static_cast<short>(yystate0);",
     "        }",
     "    }",
     "    return yytop;",
     "}",
-    // The log is full: the stack at the reading is rebuilt now, from the
-    // parse's stack (whose top is yytopp), before the reduction at hand
-    // changes it; the log's end then marks the rebuilt stack.
-    "short *Parser::yyerrkeep(short *yytopp, short *yylogend)",
+    // A push on a stack that has reached yytop, the end of its room or the
+    // log's.  A reduction's push needs the log (its own rule is the newest
+    // entry, its right side still above the stack's top): the stack at the
+    // reading is rebuilt from it now, unless it has been since the reading;
+    // a shift's push needs no log.  The log is then empty.  Returns its end,
+    // or null if the stack itself is full.
+    "short *Parser::yyroom(short *yytop, int yyreducing)",
     "{",
-    "    if (yylogend != yyerrlog + YYSTACKSIZE) return yylogend;",
-    "    const int yytop = static_cast<int>(yytopp - yyss);",
-    "    for (int yyi = 0; yyi <= yytop; ++yyi) yyerrsave[yyi] = yyss[yyi];",
-    "    yyerrsavetop = yyunreduce(yytop, yylogend);",
-    "    return yyerrlog + YYSTACKSIZE + 1;",
+    "    short *yyempty = yyss + yystacksize - 1;",
+    "    if (yyreducing && yytop < yyempty && !yyerrsaved)",
+    "    {",
+    "        yyerrsavetop = yyunreduce(static_cast<int>(yyssp - yyss) + yylen[yytop[2]], yytop + 3);",
+    "        yyerrsaved = 1;",
+    "    }",
+    "    if (yyssp < yyempty) return yyempty;",
+    "@[growing]     if (yygrow()) return yyss + yystacksize - 1;",
+    "    return nullptr;",
     "}",
     // The run of the tables for one token on the stack at the reading: the
-    // states below the run's own pushes are yyerrsave[0 .. yybase], the
-    // pushes yyx[0 .. yyabove - 1].  It does what yyparse would do, stack
-    // overflow included; a grammar whose reductions could go round for ever
-    // ends the run after a bounded number of steps.  A token read in the
-    // final state is read where the goal was just completed, and the end of
-    // the input is accepted there.
-    "int Parser::yyshifts(int yytoken, int yytop, short *yyx)",
+    // states below the run's own pushes are yysave[0 .. yybase], the pushes
+    // yyx[0 .. yyabove - 1].  It does what yyparse would do; returns 1 if the
+    // token would be shifted, 0 if not, and -1 where the stack would have to
+    // grow (a full stack overflows).  A grammar whose reductions could go
+    // round for ever ends the run after a bounded number of steps.  A token
+    // read in the final state is read where the goal was just completed, and
+    // the end of the input is accepted there.
+    "int Parser::yyshifts(int yytoken, int yytop)",
     "{",
-    "    if (yytoken == 0 && yytop == 1 && yyerrsave[1] == YYFINAL) return 1;",
+    "    const int yysize = static_cast<int>(yystacksize);",
+    "    const short *yysave = yyss + yystacksize + 1;",
+    "    short *yyx = yyss + 2 * yystacksize + 1;",
+    "    if (yytoken == 0 && yytop == 1 && yysave[1] == YYFINAL) return 1;",
     "    int yybase = yytop, yyabove = 0;",
-    "    for (long yysteps = 0; yysteps < 64L * YYSTACKSIZE + 4096; ++yysteps)",
+    "    for (long yysteps = 0; yysteps < 64L * yysize + 4096; ++yysteps)",
     "    {",
-    "        int yytopstate = yyabove > 0 ? yyx[yyabove - 1] : yyerrsave[yybase];",
+    "        int yytopstate = yyabove > 0 ? yyx[yyabove - 1] : yysave[yybase];",
     "        int yyrule0 = yydefred[yytopstate], yyk;",
     "        if (!yyrule0)",
     "        {",
     "            if ((yyk = yysindex[yytopstate]) && (yyk += yytoken) >= 0 &&",
     "                    yyk <= YYTABLESIZE && yycheck[yyk] == yytoken)",
-    "                return yybase + yyabove < yystacksize - 1;",
+    "                return yybase + yyabove < yysize - 1 ? 1 : -1;",
     "            if ((yyk = yyrindex[yytopstate]) && (yyk += yytoken) >= 0 &&",
     "                    yyk <= YYTABLESIZE && yycheck[yyk] == yytoken)",
     "                yyrule0 = yytable[yyk];",
@@ -122,7 +144,7 @@ const char *const functions[] = {
     "            yybase -= yypop - yyabove;",
     "            yyabove = 0;",
     "        }",
-    "        yytopstate = yyabove > 0 ? yyx[yyabove - 1] : yyerrsave[yybase];",
+    "        yytopstate = yyabove > 0 ? yyx[yyabove - 1] : yysave[yybase];",
     "        int yygoal = yylhs[yyrule0];",
     "        if (yytopstate == 0 && yygoal == 0)",
     "        {",
@@ -135,25 +157,25 @@ const char *const functions[] = {
     "            yytopstate = yytable[yyk];",
     "        else",
     "            yytopstate = yydgoto[yygoal];",
-    "        if (yybase + yyabove >= yystacksize - 1) return 0;",
+    "        if (yybase + yyabove >= yysize - 1) return -1;",
     "        yyx[yyabove++] = static_cast<short>(yytopstate);",
     "    }",
     "    return 0;",
     "}",
+    // yyerrtop is the log's end where the error was found.  With growing
+    // stacks a run that would grow the stack grows it now (the save area
+    // grows with it), as the parse would.
     "void Parser::yyexpect()",
     "{",
-    "    int yytop = yyerrsavetop;",
-    "    if (yyerrlogp != yyerrlog + YYSTACKSIZE + 1)",
-    "    {",
-    "        yytop = static_cast<int>(yyssp - yyss);",
-    "        for (int yyi = 0; yyi <= yytop; ++yyi) yyerrsave[yyi] = yyss[yyi];",
-    "        yytop = yyunreduce(yytop, yyerrlogp);",
-    "    }",
-    "    short yyx[YYSTACKSIZE];",
+    "    const int yytop = yyerrsaved ? yyerrsavetop : yyunreduce(static_cast<int>(yyssp - yyss), yyerrtop + 2);",
     "    yyexpn = 0;",
     "    for (int yyt = 0; yyt <= YYMAXTOKEN; ++yyt)",
-    "        if ((yyt == 0 || (yyt != YYERRCODE && yyname[yyt])) && yyshifts(yyt, yytop, yyx))",
-    "            yyexpset[yyexpn++] = static_cast<short>(yyt);",
+    "    {",
+    "        if (yyt != 0 && (yyt == YYERRCODE || !yyname[yyt])) continue;",
+    "        int yyr = yyshifts(yyt, yytop);",
+    "@[growing]         while (yyr < 0 && yygrow()) yyr = yyshifts(yyt, yytop);",
+    "        if (yyr > 0) yyexpset[yyexpn++] = static_cast<short>(yyt);",
+    "    }",
     "}",
     "void Parser::yymsgadd(int &yyat, const char *yytext)",
     "{",
@@ -182,16 +204,15 @@ const char *const functions[] = {
 
 std::string error_members(const Grammar &g) {
     if (!g.error_verbose) return std::string();
-    return "    short yyerrlog[YYSTACKSIZE + 1];\n"
-           "    short *yyerrlogp;\n"
-           "    short yyerrsave[YYSTACKSIZE];\n"
+    return "    short *yyerrtop;\n"
+           "    int yyerrsaved;\n"
            "    int yyerrsavetop;\n"
            "    short yyexpset[" + std::to_string(g.ntokens) + "];\n"
            "    int yyexpn;\n"
            "    char yymsg[" + std::to_string(message_size(g)) + "];\n"
-           "    int yyunreduce(int yytop, const short *yylogend);\n"
-           "    short *yyerrkeep(short *yytopp, short *yylogend);\n"
-           "    int yyshifts(int yytoken, int yytop, short *yyx);\n"
+           "    int yyunreduce(int yytop, const short *yylog);\n"
+           "    short *yyroom(short *yytop, int yyreducing);\n"
+           "    int yyshifts(int yytoken, int yytop);\n"
            "    void yyexpect();\n"
            "    void yymsgadd(int &yyat, const char *yytext);\n"
            "    const char *yysyntaxerror();\n";

@@ -79,6 +79,12 @@ const Refusal refusals[] = {
     {"verbose_then_variant", "%define parse.error verbose\n%define api.value.type variant\n" + rules,
      "tarn: e - line 2 of \"gram.y\", %define api.value.type variant with a verbose parse.error "
      "is not supported\n%define api.value.type variant\n^\n"},
+    {"variant_then_verbose", "%define api.value.type variant\n%define parse.error verbose\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %define parse.error verbose with %define api.value.type variant "
+     "is not supported\n%define parse.error verbose\n^\n"},
+    {"variant_then_error_verbose", "%define api.value.type variant\n%error-verbose\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %error-verbose with %define api.value.type variant "
+     "is not supported\n%error-verbose\n^\n"},
     // A type's closing bracket must be on its line.
     {"variant_tag_unclosed", "%define api.value.type variant\n%token <std::map<int, std::string> ID\n" + rules,
      "tarn: e - line 2 of \"gram.y\", illegal tag\n%token <std::map<int, std::string> ID\n       ^\n"},
@@ -86,16 +92,6 @@ const Refusal refusals[] = {
      at1 + "%define api.stack fixed is not supported\n%define api.stack fixed\n^\n"},
     {"stack_without_value", "%define api.stack\n" + rules,
      at1 + "%define api.stack is not supported\n%define api.stack\n^\n"},
-    // Verbose messages and growing stacks, in either order.
-    {"growing_then_verbose", "%define api.stack growing\n%define parse.error verbose\n" + rules,
-     "tarn: e - line 2 of \"gram.y\", %define parse.error verbose with %define api.stack growing "
-     "is not supported\n%define parse.error verbose\n^\n"},
-    {"growing_then_error_verbose", "%define api.stack growing\n%error-verbose\n" + rules,
-     "tarn: e - line 2 of \"gram.y\", %error-verbose with %define api.stack growing "
-     "is not supported\n%error-verbose\n^\n"},
-    {"verbose_then_growing", "%define parse.error detailed\n%define api.stack growing\n" + rules,
-     "tarn: e - line 2 of \"gram.y\", %define api.stack growing with a verbose parse.error "
-     "is not supported\n%define api.stack growing\n^\n"},
     {"unknown_variable", "%define api.token.prefix {TOK_}\n" + rules,
      at1 + "%define api.token.prefix is not supported\n%define api.token.prefix {TOK_}\n^\n"},
     {"unknown_value", "%define lr.default-reduction accurate\n" + rules,

@@ -191,18 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A wrong token that is reduced on many times before it is found wrong:
-// each X A pair costs three reductions on ')', so that with a stack of 14
-// and five or six pairs the reductions since the reading outnumber the
-// stack (the stack at the reading is then rebuilt while the parse goes on),
-// and with one pair they do not.  Each must name the tokens of the state
-// that read ')'.  With six pairs the last X fills the stack: A would then
-// overflow it (the last input shows it), so only ';' is expected, which
-// only the stack at the reading, at its true depth, can tell.
-TEST(MessagesAfterReductions, ListTheTokensOfTheStateThatReadTheToken) {
-    const std::string cxx = distinct_compilers().front();
-    TempDir dir;
-    write_file(dir / "gram.y", R"~(%{
+// The grammar of the tests below with the given main(); a stack of 14 where
+// it is fixed.
+std::string after_reductions_grammar(const char *main_text) {
+    return std::string(R"~(%{
 #include <stdio.h>
 #define YYSTYPE int
 #define YYSTACKSIZE 14
@@ -225,6 +217,39 @@ int yylex() {
     return c == 'x' ? X : c == 'a' ? A : c;
 }
 void yyerror(const char *message) { printf("%s\n", message); }
+)~") + main_text;
+}
+
+const std::string after_reductions_inputs =
+    "'[xax)' '[xaxaxaxaxax)' xaxaxaxaxax] 'xaxaxaxaxaxax)' xaxaxaxaxaxaxa";
+const char *const after_reductions_messages =
+    "syntax error, unexpected ')', expecting ']' or A\n"
+    "syntax error, unexpected ')', expecting ']' or A\n"
+    "syntax error, unexpected ']', expecting ';' or A\n"
+    "syntax error, unexpected ')', expecting ';'\n"
+    "tarn stack overflow\n";
+
+// The grammar in dir's gram.y generated and compiled, with extra flags, into
+// dir's `parse`, under the sanitizers.
+void build_parse(const TempDir &dir, const std::string &grammar, const std::string &flags = "") {
+    const std::string cxx = distinct_compilers().front();
+    write_file(dir / "gram.y", grammar);
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + flags + sanitizers(cxx) +
+                                             " -I. -o parse -x c++ y.tab.c"));
+}
+
+// A wrong token that is reduced on many times before it is found wrong:
+// each X A pair costs three reductions on ')', so that with a stack of 14
+// and five or six pairs the reductions since the reading outnumber the
+// stack (the stack at the reading is then rebuilt while the parse goes on),
+// and with one pair they do not.  Each must name the tokens of the state
+// that read ')'.  With six pairs the last X fills the stack: A would then
+// overflow it (the last input shows it), so only ';' is expected, which
+// only the stack at the reading, at its true depth, can tell.
+TEST(MessagesAfterReductions, ListTheTokensOfTheStateThatReadTheToken) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(build_parse(dir, after_reductions_grammar(R"~(
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         input = argv[i];
@@ -233,21 +258,103 @@ int main(int argc, char **argv) {
     }
     return 0;
 }
-)~");
-    ASSERT_NO_FATAL_FAILURE(generate(dir, {"gram.y"}));
-    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror " + sanitizers(cxx) +
-                                             " -I. -o parse -x c++ y.tab.c"));
+)~")));
     std::string out;
-    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ./parse '[xax)' '[xaxaxaxaxax)' xaxaxaxaxax] 'xaxaxaxaxaxax)' xaxaxaxaxaxaxa",
-                        &out),
+    ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && ./parse " + after_reductions_inputs, &out), 0)
+        << out;
+    EXPECT_EQ(out, after_reductions_messages);
+}
+
+// The grammar above on growing stacks, whose log and saved stack grow with
+// them.  Held to 14 slots, they give the fixed stack's messages.  Unbounded,
+// the nestings go past the 200 slots of the first stacks (the deepest one
+// makes 1,200 reductions on ')'), and the stack that is full when ')' is read
+// (199 slots) would grow to shift A, so A is expected too; held to those 200
+// slots, it is not.  A parser moved after the parses keeps the last
+// error's expected tokens.
+TEST(MessagesAfterReductions, GrowWithGrowingStacks) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(build_parse(dir, "%define api.stack growing\n" + after_reductions_grammar(R"~(
+int main(int argc, char **argv) {
+    yyParser p;
+    p.setMaxDepth(static_cast<std::size_t>(atol(argv[1])));
+    for (int i = 2; i < argc; ++i) {
+        input = argv[i];
+        p.yyparse();
+    }
+    yyParser moved(std::move(p));
+    int expected[4];
+    const int n = moved.yyexpected(expected, 4);
+    printf("%d expected, the first %s\n", n, yyParser::yytokenName(expected[0]));
+    return 0;
+}
+)~")));
+    std::string out;
+    const std::string in = "cd " + shell_quote(dir.path()) + " && ./parse ";
+    ASSERT_EQ(run_shell(in + "14 " + after_reductions_inputs, &out), 0) << out;
+    EXPECT_EQ(out, after_reductions_messages + std::string("1 expected, the first ';'\n"));
+
+    // n X A pairs and an X between the opening and ')', quoted.
+    auto nesting = [](const char *open, int n) {
+        std::string s = std::string("'") + open;
+        for (int i = 0; i < n; ++i) s += "xa";
+        return s + "x)'";
+    };
+    const std::string full_at_reading = nesting("", 99);
+    // The stack full at the reading first, while the stacks have their
+    // first size.
+    ASSERT_EQ(run_shell(in + "10000000 " + full_at_reading + " " + nesting("[", 150) + " " +
+                            nesting("[", 400), &out),
               0)
         << out;
     EXPECT_EQ(out,
+              "syntax error, unexpected ')', expecting ';' or A\n"
               "syntax error, unexpected ')', expecting ']' or A\n"
               "syntax error, unexpected ')', expecting ']' or A\n"
-              "syntax error, unexpected ']', expecting ';' or A\n"
-              "syntax error, unexpected ')', expecting ';'\n"
-              "tarn stack overflow\n");
+              "2 expected, the first ']'\n");
+    ASSERT_EQ(run_shell(in + "200 " + full_at_reading, &out), 0) << out;
+    EXPECT_EQ(out, "syntax error, unexpected ')', expecting ';'\n1 expected, the first ';'\n");
+}
+
+// The goal reduced on itself: every reduction of `s : s` goes back to the
+// final state, whose push has no test of a full stack in a plain parser.
+// The log of reductions must meet it there like at any other push: with a
+// stack of 6 slots the parse is traced exactly as without parse.error
+// verbose (the trace names the state below each reduction), until the
+// action ends it.
+TEST(MessagesAfterReductions, LogMeetsThePushOfTheFinalState) {
+    const std::string grammar = R"~(%{
+#include <stdio.h>
+#define YYSTYPE int
+#define YYSTACKSIZE 6
+int yylex();
+void yyerror(const char *message);
+static int reductions;
+%}
+%%
+s : s { if (++reductions == 40) YYABORT; } | 'b' 'e' ;
+%%
+static const char *input;
+int yylex() { return *input ? *input++ : 0; }
+void yyerror(const char *message) { printf("%s\n", message); }
+int main(int, char **argv) {
+    input = argv[1];
+    yyParser p;
+    const int result = p.yyparse();
+    printf("result %d after %d\n", result, reductions);
+    return 0;
+}
+)~";
+    std::string traces[2];
+    for (int verbose = 0; verbose < 2; ++verbose) {
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(
+            build_parse(dir, (verbose ? "%define parse.error verbose\n" : "") + grammar, "-DYYDEBUG=1 "));
+        ASSERT_EQ(run_shell("cd " + shell_quote(dir.path()) + " && YYDEBUG=1 ./parse bea", &traces[verbose]), 0)
+            << traces[verbose];
+    }
+    EXPECT_NE(traces[0].find("result 1 after 40\n"), std::string::npos) << traces[0];
+    EXPECT_EQ(traces[1], traces[0]);
 }
 
 }  // namespace

@@ -1049,6 +1049,12 @@ const std::string strict_verbose_grammar =
     std::string("%define parse.error verbose\n%token NAMED \"named\"\n") + strict_grammar;
 const std::string wide_tables_runtime_verbose_grammar =
     "%define parse.error verbose\n" + wide_tables_runtime_grammar;
+// On growing stacks, whose yystacksize is a std::size_t member.
+const std::string strict_verbose_growing_grammar = [] {
+    std::string text = "%define api.stack growing\n" + strict_verbose_grammar;
+    const std::string fixed_size = "$1 < yystacksize", growing_size = "$1 < static_cast<int>(yystacksize)";
+    return text.replace(text.find(fixed_size), fixed_size.size(), growing_size);
+}();
 
 // Typed values (%define api.value.type variant) with every runtime option:
 // C++ types as tags, a move-only token, a typed embedded action, every action
@@ -1183,6 +1189,8 @@ const std::vector<StrictCase> strict_cases = {
     {"variant_split_prefix_traced", strict_variant_grammar, {"-r", "-p", "xx", "-t"},
      {"y.tab.c", "y.code.c"}, false},
     {"variant_plain", strict_variant_plain_grammar, {}, {"y.tab.c"}, false},
+    {"verbose_growing_split_prefix_traced", strict_verbose_growing_grammar.c_str(),
+     {"-r", "-p", "xx", "-t"}, {"y.tab.c", "y.code.c"}, true},
 };
 
 using StrictParam = std::tuple<StrictCase, std::string>;

@@ -400,16 +400,19 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
         const char *declared = "";
     };
     const char *growing = "%define api.stack growing\n";
+    const char *growing_verbose = "%define api.stack growing\n%define parse.error verbose\n";
     std::vector<Variant> variants = {
         {"full.y", {}},     {"full.y", {"-t"}}, {"full.y", {"-p", "xx"}},
         {"full.y", {"-r"}}, {"full.y", {"-r", "-p", "xx", "-t"}},
         {"full.y", {}, growing}, {"full.y", {"-r", "-p", "xx", "-t"}, growing},
+        {"full.y", {}, growing_verbose},
     };
     // The other combinations at the oldest and the newest version only.
     if (standard == "c++11" || standard == "c++20")
         variants.insert(variants.end(), {{"owned.y", {}},
                                          {"owned.y", {"-r", "-t"}},
                                          {"owned.y", {"-t"}, growing},
+                                         {"owned.y", {"-r", "-t"}, growing_verbose},
                                          {"sum.y", {}},
                                          {"sum.y", {"-r", "-t"}},
                                          {"sum.y", {"-r"}, growing},
