@@ -8,6 +8,7 @@
 
 #include "output_streams.h"
 #include "syntax_errors.h"
+#include "typed_values.h"
 
 namespace {
 
@@ -187,6 +188,18 @@ void defines_lines(const char *const lines[]) {
     for (int i = 0; lines[i] != nullptr; ++i) hline(lines[i]);
 }
 
+// The class's lines for typed values: the values are value_type, and the
+// result of a reduction has no field of its own (note [typed values] in
+// reader_rules.cpp).
+void typed_lines(const char *const lines[]) {
+    for (int i = 0; lines[i] != nullptr; ++i) {
+        std::string text = lines[i];
+        if (text == "    YYSTYPE yyval;") continue;
+        for (size_t at; (at = text.find("YYSTYPE")) != std::string::npos;) text.replace(at, 7, "value_type");
+        hline(text);
+    }
+}
+
 // %code requires and provides blocks, each with its directives unless -l.
 void header_code(const std::vector<code_block> &blocks) {
     for (const code_block &b : blocks) {
@@ -225,7 +238,11 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     // A prefixed header names its value type YYSTYPE only inside itself (see
     // below), so the code file that needs the name defines it again.
     const bool prefixed = strcmp(symbol_prefix, "yy") != 0;
-    if (prefixed) {
+    // With typed values the code file's YYSTYPE is the parser's value_type.
+    if (g.variant) {
+        fputs("#undef YYSTYPE\n#define YYSTYPE Parser::value_type\n", code.code_file);
+        code.outline += 2;
+    } else if (prefixed) {
         fprintf(code.code_file, "#undef YYSTYPE\n#define YYSTYPE %sTYPE\n", symbol_prefix);
         code.outline += 2;
     }
@@ -240,6 +257,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     if (g.stack_growing) {
         hline("#include <cstddef>");
         hline("#include <new>");
+        if (g.variant) hline("#include <cstring>\n#include <type_traits>");
         hline("#include <utility>");
     } else {
         defines_lines(stack_size_lines);
@@ -262,7 +280,7 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     // meet in one translation unit: YYSTYPE stands for <prefix>TYPE between
     // here and the end of the header, and then for whatever it stood for
     // before.
-    if (prefixed)
+    if (prefixed && !g.variant)
         hputs((std::string("#pragma push_macro(\"YYSTYPE\")\n#undef YYSTYPE\n#define YYSTYPE ") +
                symbol_prefix + "TYPE\n").c_str());
 
@@ -279,11 +297,16 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     else if (locations)
         defines_lines(location_type_lines);
 
-    hline(std::string("class ") + symbol_prefix + "Parser{");
+    const std::string name = std::string(symbol_prefix) + "Parser";
+    hline("class " + name + "{");
     const bool growing = g.stack_growing;
-    defines_lines(class_lines);
+    const bool typed = g.variant;
+    const auto member_lines = typed ? typed_lines : defines_lines;
+    const char *const value = typed ? "value_type" : "YYSTYPE";
+    if (typed) hputs(typed_value_class(g, name).c_str());
+    member_lines(class_lines);
     if (growing) {
-        defines_lines(growing_stack_lines);
+        member_lines(growing_stack_lines);
     } else {
         defines_lines(g.error_verbose ? verbose_state_stack_lines : fixed_stack_lines);
         defines_lines(fixed_value_stack_lines);
@@ -291,14 +314,14 @@ void output_defines(CodeWriter &code, const Grammar &g) {
     defines_lines(scratch_lines);
     if (locations) defines_lines(growing ? growing_location_member_lines : location_member_lines);
     if (growing) hputs("    bool yygrow();\n");
-    if (!g.destructor_groups.empty()) {
-        hputs(locations ? "    void yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
-                        : "    void yydestruct(int yysym, YYSTYPE *yyvaluep);\n");
-        hputs("    void yydiscard();\n");
-    }
+    if (!g.destructor_groups.empty())
+        hline(std::string("    void yydestruct(int yysym, ") + value + " *yyvaluep" +
+              (locations ? ", YYLTYPE *yylocp);" : ");"));
+    if (!g.destructor_groups.empty() || typed) hputs("    void yydiscard();\n");
+    if (typed) hputs("    void yyclearvalues();\n    void yyfixlval(int yytok);\n");
     if (!g.printer_groups.empty())
-        hputs(locations ? "    void yyprint(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp);\n"
-                        : "    void yyprint(int yysym, YYSTYPE *yyvaluep);\n");
+        hline(std::string("    void yyprint(int yysym, ") + value + " *yyvaluep" +
+              (locations ? ", YYLTYPE *yylocp);" : ");"));
     hputs(error_members(g).c_str());
     hputs("  public:\n");
     std::string params;
@@ -306,7 +329,6 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         hline("    " + p.decl + ";");
         params += (params.empty() ? "" : ", ") + p.decl;
     }
-    const std::string name = std::string(symbol_prefix) + "Parser";
     hline("    " + name + "(" + params + ");");
     if (growing) {
         hline("    ~" + name + "();");
@@ -316,11 +338,11 @@ void output_defines(CodeWriter &code, const Grammar &g) {
         hline("    " + name + " &operator=(const " + name + " &) = delete;");
         hputs("    void setMaxDepth(std::size_t yydepth);\n");
     }
-    hputs("    int yyparse();\n    YYSTYPE* getLVal();\n");
+    hline(std::string("    int yyparse();\n    ") + value + "* getLVal();");
     if (locations) hputs("    YYLTYPE* getLLoc();\n");
     hputs(error_api(g).c_str());
     hputs("};\n");
     header_code(g.code_provides);
-    if (prefixed) hputs("#pragma pop_macro(\"YYSTYPE\")\n");
+    if (prefixed && !typed) hputs("#pragma pop_macro(\"YYSTYPE\")\n");
     hputs("#endif\n");
 }

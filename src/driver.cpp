@@ -226,7 +226,8 @@ void check_output_files() {
 static std::terminate_handler default_terminate;
 
 // A bad_alloc, or the end of a run, that meets a place no exception may
-// leave (a destructor, say) still ends the run with its message and status;
+// leave (a destructor, say) still ends the run with its message and status,
+// and so does running out of space when the exception cannot be allocated;
 // anything else keeps the usual report.
 static void on_terminate() {
     if (std::exception_ptr e = std::current_exception()) {
@@ -241,6 +242,8 @@ static void on_terminate() {
         } catch (...) {
         }
     }
+    // No room even for the exception that ends the run: it ends here.
+    if (space_exhausted) done(2);
     default_terminate();
 }
 

@@ -31,8 +31,11 @@ void fatal(const char *msg) {
     throw run_ended{2};
 }
 
+bool space_exhausted = false;
+
 void no_space() {
     fprintf(stderr, "%s: f - out of space\n", myname);
+    space_exhausted = true;
     throw run_ended{2};
 }
 
@@ -208,6 +211,11 @@ void untyped_rhs(int lineno, int i, const char *s) {
 void unknown_rhs(int lineno, int i) {
     fprintf(stderr, "%s: e - line %d of \"%s\", $%d is untyped\n", myname, lineno, input_file_name,
             i);
+    throw run_ended{1};
+}
+
+void typed_value_error(int lineno, const std::string &what) {
+    fprintf(stderr, "%s: e - line %d of \"%s\", %s\n", myname, lineno, input_file_name, what.c_str());
     throw run_ended{1};
 }
 

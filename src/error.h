@@ -8,6 +8,8 @@
 #ifndef TARN_ERROR_H
 #define TARN_ERROR_H
 
+#include <string>
+
 #include "common.h"
 
 // Thrown by every error and fatal diagnostic once its message is printed.
@@ -17,6 +19,9 @@ struct run_ended {
 
 [[noreturn]] void fatal(const char *msg);
 [[noreturn]] void no_space();
+// Set by no_space before it throws: with the heap gone the exception itself
+// may not be had, and the run then ends in the terminate handler.
+extern bool space_exhausted;
 [[noreturn]] void open_error(const char *filename);
 [[noreturn]] void write_error(const char *filename);
 [[noreturn]] void unexpected_EOF(int lineno);
@@ -47,6 +52,8 @@ void dollar_warning(int a_lineno, int i);
 [[noreturn]] void untyped_lhs(int lineno);
 [[noreturn]] void untyped_rhs(int lineno, int i, const char *s);
 [[noreturn]] void unknown_rhs(int lineno, int i);
+// A refused use of typed values (%define api.value.type variant).
+[[noreturn]] void typed_value_error(int lineno, const std::string &what);
 void default_action_warning(int lineno);
 [[noreturn]] void undefined_goal(const char *s);
 void undefined_symbol_warning(const char *s);

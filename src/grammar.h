@@ -113,6 +113,16 @@ struct Grammar {
     // %define api.stack growing: the stacks are on the heap, grow to a limit
     // set per object, and the class owns them (destructor, move).
     bool stack_growing = false;
+    // %define api.value.type variant: a tag is a C++ type, the parser's
+    // value_type holds a value of any of them in place, and every value is
+    // destroyed once.  value_types lists the types in the order the grammar
+    // first names them; the actions' cases (action work file) already carry
+    // the typed references and each value's destruction.
+    bool variant = false;
+    std::vector<std::string> value_types;
+    // By token code (up to the highest one): the index of the token's type in
+    // value_types plus one, or 0 for a token without a value.
+    std::vector<int> token_types;
     std::vector<parse_param> parse_params;
     // The parse parameters passed to yylex, in the order of their %lex-param
     // or %param declarations, as indices into parse_params.

@@ -13,6 +13,7 @@
 #include "output_streams.h"
 #include "syntax_errors.h"
 #include "table_writer.h"
+#include "typed_values.h"
 
 // ---------------------------------------------------------------- copied text
 
@@ -187,8 +188,16 @@ static void write_symbol_cases(CodeWriter &code, const Grammar &g,
 }
 
 // The member functions that run the destructors: yydestruct for one value,
-// yydiscard for the lookahead and everything on the stack.
+// yydiscard for the lookahead and everything on the stack.  With typed values
+// yydiscard also destroys each value after its destructor; without
+// destructors it only destroys them.
 void output_destructors(CodeWriter &code, const Grammar &g) {
+    if (g.destructor_groups.empty() && g.variant) {
+        code_line(code, "void Parser::yydiscard()");
+        code_line(code, "{");
+        code_line(code, "    yyclearvalues();");
+        code_line(code, "}");
+    }
     if (g.destructor_groups.empty()) return;
     const bool loc = g.locations_used;
     code_line(code, loc ? "void Parser::yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp)"
@@ -203,11 +212,15 @@ void output_destructors(CodeWriter &code, const Grammar &g) {
     code_line(code, "{");
     code_line(code, loc ? "    if (yychar > 0) yydestruct(yychar, &yylval, &yylloc);"
                         : "    if (yychar > 0) yydestruct(yychar, &yylval);");
+    if (g.variant) code_line(code, "    yylval.yyclear();");
     code_line(code, "    yychar = (-1);");
     code_line(code, loc ? "    for (; yyssp > yyss; --yyssp, --yyvsp, --yylsp)"
                         : "    for (; yyssp > yyss; --yyssp, --yyvsp)");
+    if (g.variant) code_line(code, "    {");
     code_line(code, loc ? "        yydestruct(yystos[*yyssp], yyvsp, yylsp);"
                         : "        yydestruct(yystos[*yyssp], yyvsp);");
+    if (g.variant) code_line(code, "        yyvsp->yyclear();");
+    if (g.variant) code_line(code, "    }");
     code_line(code, "}");
 }
 
@@ -231,7 +244,7 @@ void output_printers(CodeWriter &code, const Grammar &g) {
 }
 
 void output_stype(CodeWriter &code, const Grammar &g) {
-    if (g.unionized || g.ntags != 0 || !g.value_type.empty()) return;
+    if (g.unionized || g.ntags != 0 || !g.value_type.empty() || g.variant) return;
     code_line(code, "#ifndef YYSTYPE");
     code_line(code, "typedef int YYSTYPE;");
     code_line(code, "#endif");
@@ -378,6 +391,7 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     output_debug(code, g, actions);
     output_stype(code, g);
     output_runtime(code, g, tables);
+    output_typed_values(code, g);
     if (rflag) {
         output_table_declarations(code, g, tables);
         output_rhs_declarations(code, g);

@@ -130,6 +130,27 @@ void GrammarReader::pack_symbols() {
         g.symbol_prec[s] = v[i]->prec;
         g.symbol_assoc[s] = v[i]->assoc;
     }
+    if (g.variant) pack_value_types(v);
+}
+
+// The typed-value mode's types, in the order of the symbols that first name
+// them, and the type of every token code.  A value's kind is one byte.
+void GrammarReader::pack_value_types(const std::vector<bucket *> &v) {
+    std::vector<std::string> &types = g.value_types;
+    const auto type_of = [&types](const char *tag) {
+        if (tag == nullptr) return 0;
+        size_t k = 0;
+        while (k < types.size() && types[k] != tag) ++k;
+        if (k == types.size()) types.push_back(tag);
+        return static_cast<int>(k) + 1;
+    };
+    const int ntokens = g.ntokens;
+    int max = 0;
+    for (int i = 1; i < ntokens; ++i) max = std::max(max, static_cast<int>(v[i]->value));
+    g.token_types.assign(static_cast<size_t>(max) + 1, 0);
+    for (int i = 1; i < ntokens; ++i) g.token_types[static_cast<size_t>(v[i]->value)] = type_of(v[i]->tag);
+    for (int i = g.start_symbol + 1; i < g.nsyms; ++i) type_of(v[i]->tag);
+    if (types.size() > 255) fatal("too many value types");
 }
 
 // Rules 0 and 1 are placeholders and rule 2 is "$accept : goal $end"; a

@@ -5,6 +5,7 @@
 // followed by more of its rule becomes the rule of a new empty nonterminal.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "reader_state.h"
 #include "error.h"
@@ -75,6 +76,12 @@ void GrammarReader::end_rule() {
     if (!last_was_action && lhs->tag != nullptr) {
         if (nrhs == 0 || rhs[0]->tag != lhs->tag) default_action_warning(lineno);
     }
+    if (g.variant) {
+        if (last_was_action)
+            close_typed_action(false);
+        else
+            typed_default_action();
+    }
     last_was_action = false;
     add_items(1);
     for (int i = 0; i < nrhs; ++i) commit_item(rhs[i]);
@@ -91,8 +98,10 @@ void GrammarReader::insert_empty_rule() {
     snprintf(name, sizeof name, "$$%d", ++gensym);
     bucket *bp = symtab.make_bucket(name);
     symtab.append(bp);
-    bp->tag = plhs[nrules]->tag;
+    // A typed embedded action's symbol has the type its $<T>$ names.
+    bp->tag = g.variant ? typed_pending.lhs_tag : plhs[nrules]->tag;
     bp->class_ = CLASS_NONTERMINAL;
+    if (g.variant) close_typed_action(true);
 
     add_items(2);
     commit_item(nullptr);
@@ -245,6 +254,71 @@ long GrammarReader::named_reference(long n) {
     return found;
 }
 
+// A printf-formatted piece of an action's translation.
+static std::string printed(const char *format, long number, const char *text = "") {
+    std::string s(64 + strlen(text), '\0');
+    const int n = snprintf(&s[0], s.size(), format, number, text);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// note [typed values]: with %define api.value.type variant a case holds
+// the action between its prologue and its epilogue.  The prologue
+// value-initialises $$ (the local yyresult) when the left side has a type; $N
+// is the stack slot read as its symbol's type.  After the action the typed
+// values of the right side are destroyed and yyresult is moved into the slot
+// of $1, where the goto finds it (the slot above the top for an empty
+// rule).  An embedded action's symbol has the type its $<T>$ names, or no
+// value.  A rule without an action whose $1 has the left side's type keeps
+// $1 in its slot; with another type the result is value-initialised.  A
+// slot that holds no value always says so, so that the parser can destroy
+// whatever its stack holds.
+void GrammarReader::typed_epilogue(const char *lhs_tag, int n, result_from from) {
+    const int first_destroyed = from == RESULT_KEEP_FIRST ? 2 : 1;
+    for (int i = first_destroyed; i <= n; ++i)
+        if (rhs[i - 1]->tag != nullptr)
+            fputs(printed("yyvsp[%ld].yydestroy<%s>();\n", i - n, rhs[i - 1]->tag).c_str(), action_file);
+    if (lhs_tag != nullptr && from == RESULT_LHS)
+        fputs(printed("yyvsp[%ld].emplace<%s>(std::move(yyresult));\n", 1 - n, lhs_tag).c_str(), action_file);
+    if (lhs_tag != nullptr && from == RESULT_VALUE_INITIALISED)
+        fputs(printed("yyvsp[%ld].emplace<%s>();\n", 1 - n, lhs_tag).c_str(), action_file);
+    fputs("}\nbreak;\n", action_file);
+}
+
+void GrammarReader::close_typed_action(bool embedded) {
+    typed_action &t = typed_pending;
+    if (!t.open) return;
+    t.open = false;
+    const char *type = t.lhs_tag;
+    if (embedded) {
+        if (t.bare_lhs && type == nullptr)
+            typed_value_error(t.lineno, "$$ of an embedded action has no type: write $<TYPE>$");
+    } else {
+        type = plhs[nrules]->tag;
+        if ((t.bare_lhs || t.lhs_tag != nullptr) && type == nullptr) untyped_lhs(t.lineno);
+        if (t.lhs_tag != nullptr && t.lhs_tag != type)
+            typed_value_error(t.lineno, std::string("$<") + t.lhs_tag + ">$ is not the type of " +
+                                            plhs[nrules]->name + ", " + type);
+    }
+    fprintf(action_file, "case %d:\n{\n", t.rule);
+    if (type != nullptr) fprintf(action_file, "%s yyresult{};\n", type);
+    fputs(t.text.c_str(), action_file);
+    typed_epilogue(type, embedded ? 0 : t.nrhs, RESULT_LHS);
+}
+
+void GrammarReader::typed_default_action() {
+    const char *lhs_tag = plhs[nrules]->tag;
+    bool any_typed = false;
+    for (int i = 0; i < nrhs; ++i) any_typed = any_typed || rhs[i]->tag != nullptr;
+    const bool keep = lhs_tag != nullptr && nrhs > 0 && rhs[0]->tag == lhs_tag;
+    bool others_typed = false;
+    for (int i = 1; i < nrhs; ++i) others_typed = others_typed || rhs[i]->tag != nullptr;
+    // Nothing to do: no value at all, or $1 alone, which stays.
+    if ((lhs_tag == nullptr && !any_typed) || (keep && !others_typed)) return;
+    fprintf(action_file, "case %d:\n{\n", nrules - 2);
+    typed_epilogue(lhs_tag, nrhs, keep ? RESULT_KEEP_FIRST : RESULT_VALUE_INITIALISED);
+}
+
 void GrammarReader::copy_action() {
     saved_pos a;
     open_pos(a, cptr);
@@ -252,13 +326,33 @@ void GrammarReader::copy_action() {
     last_was_action = true;
     action_lineno = lineno;
 
-    fprintf(action_file, "case %d:\n", nrules - 2);
-    if (lines()) fprintf(action_file, line_format, lineno, input_file_name);
+    // A typed action waits for its prologue until its place in the rule is
+    // known (note [typed values]).
+    const bool typed = g.variant;
+    if (typed) {
+        typed_pending = typed_action();
+        typed_pending.open = true;
+        typed_pending.rule = nrules - 2;
+        typed_pending.lineno = lineno;
+        typed_pending.nrhs = nrhs;
+    }
+    const text_sink act = typed ? text_sink(&typed_pending.text) : text_sink(action_file);
+    const auto emit = [&act](const std::string &text) { outs(act, text.c_str()); };
+    if (!typed) emit(printed("case %ld:\n", nrules - 2));
+    if (lines()) emit("#line " + std::to_string(lineno) + " \"" + input_file_name + "\"\n");
     if (*cptr == '=') ++cptr;
 
     // Tags are in use from the first tag read anywhere, even one read
     // earlier in this same action.
     const long n = nrhs;
+    // A typed reference $N: the slot read as the symbol's type.
+    const auto typed_rhs = [&](long i, int at_lineno) {
+        if (i < 1 || i > n) unknown_rhs(at_lineno, static_cast<int>(i));
+        bucket *bp = rhs[i - 1];
+        if (bp->tag == nullptr) untyped_rhs(at_lineno, static_cast<int>(i), bp->name);
+        emit(printed("yyvsp[%ld].as<%s>()", i - n, bp->tag));
+        return bp;
+    };
     int depth = 0;
     for (;;) {
         int c = uc(*cptr);
@@ -271,16 +365,28 @@ void GrammarReader::copy_action() {
                 const char *tag = get_tag();
                 c = uc(*cptr);
                 if (c == '$') {
-                    fprintf(action_file, "yyval.%s", tag);
+                    if (typed && typed_pending.lhs_tag != nullptr && typed_pending.lhs_tag != tag)
+                        typed_value_error(p.lineno, std::string("$<") + tag + ">$ after $<" +
+                                                        typed_pending.lhs_tag + ">$");
+                    if (typed) typed_pending.lhs_tag = tag;
+                    emit(typed ? std::string("yyresult") : std::string("yyval.") + tag);
                     ++cptr;
                 } else if (is_digit(c)) {
                     long i = get_number();
-                    if (i > n) dollar_warning(p.lineno, static_cast<int>(i));
-                    fprintf(action_file, "yyvsp[%ld].%s", i - n, tag);
+                    if (typed) {
+                        bucket *bp = typed_rhs(i, p.lineno);
+                        if (bp->tag != tag)
+                            typed_value_error(p.lineno, std::string("$<") + tag + ">" + std::to_string(i) + " is not the type of " +
+                                                            bp->name + ", " + bp->tag);
+                    } else {
+                        if (i > n) dollar_warning(p.lineno, static_cast<int>(i));
+                        emit(printed("yyvsp[%ld].%s", i - n, tag));
+                    }
                 } else if (c == '-' && is_digit(uc(cptr[1]))) {
                     ++cptr;
                     long i = get_number();
-                    fprintf(action_file, "yyvsp[%ld].%s", -i - n, tag);
+                    if (typed) unknown_rhs(p.lineno, static_cast<int>(-i));
+                    emit(printed("yyvsp[%ld].%s", -i - n, tag));
                 } else {
                     dollar_error(p.lineno, pos_line(p), pos_cptr(p));
                 }
@@ -293,7 +399,7 @@ void GrammarReader::copy_action() {
                 named = named_reference(n);
                 if (named == NOT_A_NAME) {
                     // Not a name of the rule: copied as it stands.
-                    putc('$', action_file);
+                    out(act, '$');
                     ++cptr;
                     continue;
                 }
@@ -301,12 +407,15 @@ void GrammarReader::copy_action() {
             }
             if (d == '$') {
                 if (!by_name) cptr += 2;
-                if (ntags > 0) {
+                if (typed) {
+                    typed_pending.bare_lhs = true;
+                    emit("yyresult");
+                } else if (ntags > 0) {
                     const char *tag = plhs[nrules]->tag;
                     if (tag == nullptr) untyped_lhs(lineno);
-                    fprintf(action_file, "yyval.%s", tag);
+                    emit(std::string("yyval.") + tag);
                 } else {
-                    fputs("yyval", action_file);
+                    emit("yyval");
                 }
                 continue;
             }
@@ -316,22 +425,24 @@ void GrammarReader::copy_action() {
                     ++cptr;
                     i = get_number();
                 }
-                if (ntags > 0) {
+                if (typed) {
+                    typed_rhs(i, lineno);
+                } else if (ntags > 0) {
                     if (i < 1 || i > n) unknown_rhs(lineno, static_cast<int>(i));
                     bucket *bp = rhs[i - 1];
                     if (bp->tag == nullptr) untyped_rhs(lineno, static_cast<int>(i), bp->name);
-                    fprintf(action_file, "yyvsp[%ld].%s", i - n, bp->tag);
+                    emit(printed("yyvsp[%ld].%s", i - n, bp->tag));
                 } else {
                     if (i > n) dollar_warning(lineno, static_cast<int>(i));
-                    fprintf(action_file, "yyvsp[%ld]", i - n);
+                    emit(printed("yyvsp[%ld]", i - n));
                 }
                 continue;
             }
             if (d == '-') {
                 cptr += 2;
                 long i = get_number();
-                if (ntags > 0) unknown_rhs(lineno, static_cast<int>(-i));
-                fprintf(action_file, "yyvsp[%ld]", -i - n);
+                if (ntags > 0 || typed) unknown_rhs(lineno, static_cast<int>(-i));
+                emit(printed("yyvsp[%ld]", -i - n));
                 continue;
             }
         }
@@ -340,22 +451,19 @@ void GrammarReader::copy_action() {
             if (d == '[' || is_letter(d) || d == '_') {
                 const long i = named_reference(n);
                 if (i == NOT_A_NAME) {
-                    putc('@', action_file);
+                    out(act, '@');
                     ++cptr;
                     continue;
                 }
                 g.locations_used = true;
-                if (i == 0)
-                    fputs("yyloc", action_file);
-                else
-                    fprintf(action_file, "yylsp[%ld]", i - n);
+                emit(i == 0 ? std::string("yyloc") : printed("yylsp[%ld]", i - n));
                 continue;
             }
             if (d == '$' || is_digit(d) || (d == '-' && is_digit(uc(cptr[2])))) {
                 // These grammars expect an @-name to ask for locations.
                 g.locations_used = true;
                 if (d == '$') {
-                    fputs("yyloc", action_file);
+                    emit("yyloc");
                     cptr += 2;
                     continue;
                 }
@@ -363,24 +471,24 @@ void GrammarReader::copy_action() {
                 cptr += below ? 2 : 1;
                 long i = get_number();
                 if (below) {
-                    fprintf(action_file, "yylsp[%ld]", -i - n);
+                    emit(printed("yylsp[%ld]", -i - n));
                     continue;
                 }
                 if (i > n) at_warning(lineno, static_cast<int>(i));
-                fprintf(action_file, "yylsp[%ld]", i - n);
+                emit(printed("yylsp[%ld]", i - n));
                 continue;
             }
         }
         if (is_letter(c) || c == '_' || c == '$') {
             const char *word = cptr;
             do {
-                putc(c, action_file);
+                out(act, c);
                 c = uc(*++cptr);
             } while (is_letter(c) || is_digit(c) || c == '_' || c == '$');
             if (names_error_macro(word, cptr)) g.error_macro_used = true;
             continue;
         }
-        putc(c, action_file);
+        out(act, c);
         ++cptr;
         switch (c) {
         case '\n':
@@ -389,7 +497,7 @@ void GrammarReader::copy_action() {
             break;
         case ';':
             if (depth > 0) break;
-            fputs("\nbreak;\n", action_file);
+            emit(typed ? "\n" : "\nbreak;\n");
             close_pos(a);
             return;
         case '{':
@@ -397,20 +505,20 @@ void GrammarReader::copy_action() {
             break;
         case '}':
             if (--depth > 0) break;
-            fputs("\nbreak;\n", action_file);
+            emit(typed ? "\n" : "\nbreak;\n");
             close_pos(a);
             return;
         case '\'':
         case '"':
-            copy_string(action_file);
+            copy_string(act);
             break;
         case '/':
             if (*cptr == '/') {
-                copy_line_comment(action_file);
+                copy_line_comment(act);
                 get_line();
                 if (line == nullptr) unterminated_action(a.lineno, pos_line(a), pos_cptr(a));
             } else if (*cptr == '*') {
-                copy_block_comment(action_file);
+                copy_block_comment(act);
             }
             break;
         default:

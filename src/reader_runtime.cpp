@@ -302,7 +302,8 @@ void GrammarReader::resolve_symbol_code(symbol_code_kind &kind) {
 }
 
 // The code of a destructor for a value of type `tag` (empty: untagged).
-static std::string destructor_code(const destructor_decl &d, const std::string &tag) {
+// With typed values (variant) a value is read as its type.
+static std::string destructor_code(const destructor_decl &d, const std::string &tag, bool typed) {
     std::string code;
     size_t done_to = 0;
     for (const code_ref &r : d.refs) {
@@ -313,7 +314,10 @@ static std::string destructor_code(const destructor_decl &d, const std::string &
             continue;
         }
         const std::string &t = r.tag.empty() ? tag : r.tag;
-        code += t.empty() ? std::string("(*yyvaluep)") : "(*yyvaluep)." + t;
+        if (t.empty())
+            code += "(*yyvaluep)";
+        else
+            code += typed ? "(*yyvaluep).as<" + t + ">()" : "(*yyvaluep)." + t;
     }
     code.append(d.text, done_to, std::string::npos);
     return code;
@@ -330,7 +334,7 @@ std::vector<destructor_group> GrammarReader::pack_symbol_code(symbol_code_kind &
         if (k == keys.size()) {
             keys.emplace_back(u.decl, u.tag);
             const destructor_decl &d = kind.decls[u.decl];
-            groups.push_back({d.lineno, destructor_code(d, u.tag), {}});
+            groups.push_back({d.lineno, destructor_code(d, u.tag, g.variant), {}});
         }
         groups[k].symbols.push_back(u.symbol->index);
     }

@@ -83,6 +83,19 @@ struct decl_arg {
     bool given = false;  // whether an optional string was there
 };
 
+// An action of the typed-value mode (%define api.value.type variant), kept
+// until the reader knows whether it ends its rule or is embedded: only then
+// are the type of its $$ and the values it destroys known.
+struct typed_action {
+    bool open = false;
+    int rule = 0;      // its case number
+    int lineno = 0;    // where it begins
+    int nrhs = 0;      // the symbols of the rule before it
+    std::string text;  // its line directive and its translated code
+    bool bare_lhs = false;            // it names $$
+    const char *lhs_tag = nullptr;    // the T of its $<T>$
+};
+
 class GrammarReader;
 
 // One entry of the declaration table (reader_table.cpp): the word, the
@@ -124,6 +137,7 @@ public:
     void pack_names();
     void check_symbols();
     void pack_symbols();
+    void pack_value_types(const std::vector<bucket *> &v);
     void pack_destructors() {
         g.destructor_groups = pack_symbol_code(destructors);
         g.printer_groups = pack_symbol_code(printers);
@@ -190,6 +204,14 @@ private:
     void add_symbol();
     int mark_symbol();
     void copy_action();
+    // The typed-value mode's case of a rule: the action kept in
+    // typed_pending, if any, or the default action of a rule without one.
+    void close_typed_action(bool embedded);
+    void typed_default_action();
+    // Where the result of a typed case comes from: yylhs, a value-initialised
+    // value, or $1 left in its slot.
+    enum result_from { RESULT_LHS, RESULT_VALUE_INITIALISED, RESULT_KEEP_FIRST };
+    void typed_epilogue(const char *lhs_tag, int n, result_from from);
     enum { NOT_A_NAME = -1 };
     long named_reference(long n);
     void advance_to_start();
@@ -236,6 +258,7 @@ private:
     // The line where the last action began, for the empty rule it may become.
     int action_lineno = 0;
     int gensym = 0;
+    typed_action typed_pending;
 };
 
 #endif

@@ -115,13 +115,15 @@ const declaration_entry *GrammarReader::find_declaration(const char *name) {
         {"type", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_types(); }},
         {"start", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.declare_start(); }},
         {"union", FORM_OWN, [](GrammarReader &r, const decl_arg &a) {
+             if (r.g.variant) refuse(a, "%union with %define api.value.type variant");
              if (!r.g.value_type.empty()) refuse(a, "%union with %define api.value.type");
              r.copy_union();
          }},
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
         // The older spelling of %define parse.error verbose.
-        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &) {
+        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &a) {
+             if (r.g.variant) refuse(a, "%error-verbose with %define api.value.type variant");
              r.g.error_verbose = true;
          }},
         {"destructor", FORM_OWN,
@@ -233,9 +235,19 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"api.pure", [](GrammarReader &r, const define_arg &d) {
              r.g.pure = (d.kind == VALUE_WORD && d.value == "full") || turned_on(d);
          }},
-        // Typed C++ values (variant) are not built.
+        // {TYPE}: YYSTYPE is that type.  variant: typed C++ values, on
+        // growing stacks; the tags that follow are C++ types.
         {"api.value.type", [](GrammarReader &r, const define_arg &d) {
-             if (d.kind != VALUE_CODE || d.value.empty()) refuse_define(d);
+             if (d.kind == VALUE_WORD && d.value == "variant") {
+                 if (r.g.unionized) refuse(d.decl, "%define api.value.type variant with %union");
+                 if (!r.g.value_type.empty()) refuse_define(d);
+                 if (r.g.error_verbose)
+                     refuse(d.decl, "%define api.value.type variant with a verbose parse.error");
+                 r.g.variant = r.g.stack_growing = true;
+                 r.cxx_tags = true;
+                 return;
+             }
+             if (d.kind != VALUE_CODE || d.value.empty() || r.g.variant) refuse_define(d);
              if (r.g.unionized) refuse(d.decl, "%define api.value.type with %union");
              r.g.value_type = d.value;
          }},
@@ -263,6 +275,8 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"parse.error", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"simple", "verbose", "detailed"});
              r.g.error_verbose = d.value != "simple";
+             if (r.g.error_verbose && r.g.variant)
+                 refuse(d.decl, "%define parse.error " + d.value + " with %define api.value.type variant");
          }},
         {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"most", "consistent"});

@@ -312,26 +312,50 @@ int Scanner::get_number() {
     return read_number(MAXSHORT, &big);
 }
 
+// A C++ type as a tag, entered after its '<': the text up to the '>' that
+// closes it, on the same line, blanks around it trimmed.
+std::string Scanner::cxx_type_tag(const saved_pos &t) {
+    int depth = 0;
+    const char *begin = cptr;
+    for (;; ++cptr) {
+        const int c = uc(*cptr);
+        if (c == '\n' || c == '\0') illegal_tag(t.lineno, pos_line(t), pos_cptr(t));
+        if (c == '<') ++depth;
+        if (c == '>' && depth-- == 0) break;
+    }
+    std::string text(begin, static_cast<const char *>(cptr));
+    ++cptr;
+    const char *blanks = " \t\r\v\f";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) illegal_tag(t.lineno, pos_line(t), pos_cptr(t));
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 const char *Scanner::get_tag() {
     saved_pos t;
     open_pos(t, cptr);
     ++cptr;
-    int c = nextc();
-    if (c == -1) unexpected_EOF(lineno);
-    if (!is_letter(c) && c != '_' && c != '$') illegal_tag(t.lineno, pos_line(t), pos_cptr(t));
-    cinc = 0;
-    do {
-        cachec(c);
-        c = uc(*++cptr);
-    } while (is_ident(c));
-    cachec('\0');
-    c = nextc();
-    if (c == -1) unexpected_EOF(lineno);
-    if (c != '>') illegal_tag(t.lineno, pos_line(t), pos_cptr(t));
-    ++cptr;
+    std::string text;
+    if (cxx_tags) {
+        text = cxx_type_tag(t);
+    } else {
+        int c = nextc();
+        if (c == -1) unexpected_EOF(lineno);
+        if (!is_letter(c) && c != '_' && c != '$') illegal_tag(t.lineno, pos_line(t), pos_cptr(t));
+        cinc = 0;
+        do {
+            cachec(c);
+            c = uc(*++cptr);
+        } while (is_ident(c));
+        cachec('\0');
+        c = nextc();
+        if (c == -1) unexpected_EOF(lineno);
+        if (c != '>') illegal_tag(t.lineno, pos_line(t), pos_cptr(t));
+        ++cptr;
+        text = cache.data();
+    }
     close_pos(t);
 
-    std::string text(cache.data());
     auto found = tags.find(text);
     if (found != tags.end()) return found->c_str();
     ++ntags;

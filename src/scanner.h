@@ -111,6 +111,9 @@ public:
     int cinc = 0;
     // How many distinct tags have been read.
     int ntags = 0;
+    // Tags are C++ types (%define api.value.type variant): the text between
+    // the outer angle brackets, which nest.
+    bool cxx_tags = false;
 
     void get_line();
     // The next character that is not white space, a separator or a comment,
@@ -138,6 +141,7 @@ public:
     int get_number();
     // Entered at the '<': the tag's text, one pointer per distinct text.
     const char *get_tag();
+    std::string cxx_type_tag(const saved_pos &t);
 
     void open_pos(saved_pos &p, const char *at);
     void close_pos(saved_pos &p);

@@ -69,28 +69,43 @@ const char *const header[] = {
 const char *const body[] = {
     // An action sees the lookahead in the member yychar (yyclearin), so a
     // jump out of an action takes it back into the loop's own copy.
-    R"~(@[!destructors] #define YYABORT do { yytok = yychar; goto yyabort; } while (0))~",
-    R"~(@[!destructors] #define YYREJECT YYABORT)~",
-    R"~(@[!destructors] #define YYACCEPT do { yytok = yychar; goto yyaccept; } while (0))~",
-    R"~(@[destructors && !locations] #define YYABORT do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
-    R"~(@[destructors && !locations] #define YYREJECT YYABORT)~",
-    R"~(@[destructors && !locations] #define YYACCEPT \)~",
-    R"~(@[destructors && !locations]     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yydiscard(); \)~",
-    R"~(@[destructors && !locations]          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
-    R"~(@[destructors && locations] #define YYABORT do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
-    R"~(@[destructors && locations] #define YYREJECT YYABORT)~",
-    R"~(@[destructors && locations] #define YYACCEPT \)~",
-    R"~(@[destructors && locations]     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yylsp -= yyj; yydiscard(); \)~",
-    R"~(@[destructors && locations]          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
-    R"~(@[!destructors && !error_macro] #define YYERROR do { yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@[destructors && !locations && !error_macro] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@[destructors && locations && !error_macro] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[!destructors && !variant] #define YYABORT do { yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[!destructors && !variant] #define YYREJECT YYABORT)~",
+    R"~(@[!destructors && !variant] #define YYACCEPT do { yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[destructors && !locations && !variant] #define YYABORT do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[destructors && !locations && !variant] #define YYREJECT YYABORT)~",
+    R"~(@[destructors && !locations && !variant] #define YYACCEPT \)~",
+    R"~(@[destructors && !locations && !variant]     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yydiscard(); \)~",
+    R"~(@[destructors && !locations && !variant]          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[destructors && locations && !variant] #define YYABORT do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[destructors && locations && !variant] #define YYREJECT YYABORT)~",
+    R"~(@[destructors && locations && !variant] #define YYACCEPT \)~",
+    R"~(@[destructors && locations && !variant]     do { yyssp = yysp -= yyj; yyvsp = yyvp -= yyj; yylsp -= yyj; yydiscard(); \)~",
+    R"~(@[destructors && locations && !variant]          yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[!destructors && !error_macro && !variant] #define YYERROR do { yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[destructors && !locations && !error_macro && !variant] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[destructors && locations && !error_macro && !variant] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yytok = yychar; goto yyerrlab; } while (0))~",
     // The right side's values belong to the action, destructors or not:
     // recovery starts in the state below the rule, as for a syntax error
     // met there, and never reduces by the rule again over popped slots.
-    R"~(@[error_macro && !locations] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
-    R"~(@[error_macro && locations] #define YYERROR \)~",
-    R"~(@[error_macro && locations]     do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[error_macro && !locations && !variant] #define YYERROR do { yysp -= yyj; yyvp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[error_macro && locations && !variant] #define YYERROR \)~",
+    R"~(@[error_macro && locations && !variant]     do { yysp -= yyj; yyvp -= yyj; yylsp -= yyj; yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
+    // With typed values the right side's values are destroyed when an
+    // action jumps out, before the rest goes as it does without them;
+    // yyclearin drops the lookahead's value with the lookahead.
+    R"~(@[variant] #undef yyclearin)~",
+    R"~(@[variant] #define yyclearin (yychar = (-1), yylval.yyclear()))~",
+    R"~(@[variant && !locations] #define YYABORT do { yysp -= yyj; for (; yyj > 0; --yyj) (yyvp--)->yyclear(); yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[variant && locations] #define YYABORT do { yysp -= yyj; yylsp -= yyj; for (; yyj > 0; --yyj) (yyvp--)->yyclear(); yytok = yychar; goto yyabort; } while (0))~",
+    R"~(@[variant] #define YYREJECT YYABORT)~",
+    R"~(@[variant] #define YYACCEPT \)~",
+    R"~(@[variant && !locations]     do { yysp -= yyj; for (; yyj > 0; --yyj) (yyvp--)->yyclear(); \)~",
+    R"~(@[variant && locations]     do { yysp -= yyj; yylsp -= yyj; for (; yyj > 0; --yyj) (yyvp--)->yyclear(); \)~",
+    R"~(@[variant]          yyssp = yysp; yyvsp = yyvp; yydiscard(); yysp = yyssp; yyvp = yyvsp; yytok = yychar; goto yyaccept; } while (0))~",
+    R"~(@[variant] #define YYERROR \)~",
+    R"~(@[variant && !locations]     do { yysp -= yyj; for (; yyj > 0; --yyj) (yyvp--)->yyclear(); yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
+    R"~(@[variant && locations]     do { yysp -= yyj; yylsp -= yyj; for (; yyj > 0; --yyj) (yyvp--)->yyclear(); yyst = *yysp; yytok = yychar; goto yyerrlab; } while (0))~",
     R"~(@[!parse_params] Parser::Parser())~",
     R"~(@[parse_params] Parser::Parser($(PARAMS)) : $(INITS))~",
     R"~( {)~",
@@ -122,7 +137,7 @@ const char *const body[] = {
     R"~(@[growing && locations]     yyls = yylsp = nullptr;)~",
     R"~(@[growing]     yystacksize = 0;)~",
     R"~(@[growing]     yymaxdepth = 10000000;)~",
-    R"~(@[growing]     yyval = yylval = YYSTYPE();)~",
+    R"~(@[growing && !variant]     yyval = yylval = YYSTYPE();)~",
     R"~(@[growing]     yym = yyn = yystate = 0;)~",
     R"~(})~",
     R"~()~",
@@ -137,7 +152,9 @@ const char *const body[] = {
     R"~(int Parser::yyparse())~",
     R"~({)~",
     // With growing stacks every parse starts afresh, on stacks no larger
-    // than the limit allows.
+    // than the limit allows; typed values an action left by returning from
+    // the parse are destroyed first.
+    R"~(@[variant]     yyclearvalues();)~",
     R"~(@[growing]     yynerrs = 0;)~",
     R"~(@[growing]     yyerrflag = 0;)~",
     R"~(@[growing]     yychar = (-1);)~",
@@ -173,12 +190,17 @@ const char *const body[] = {
     R"~(@[growing]     short *yytop = yyss + yystacksize - 1;)~",
     R"~(@[verbose_errors && !growing]     short *yytop = yyss + yystacksize - 1;)~",
     R"~(@[locations]     if (yyssp == yyss) *yylsp = yylloc;)~",
+    // An exception from yylex, an action or yyerror destroys every value
+    // held and leaves the parser ready for the next parse.
+    R"~(@[variant]     try)~",
+    R"~(@[variant]     {)~",
     R"~(yyloop:)~",
     R"~(    if ((yyk = yydefred[yyst])) goto yyreduce;)~",
     R"~(    if (yytok < 0))~",
     R"~(    {)~",
     R"~(@[!lex_args]         if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@[lex_args]         if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@[variant]         if (yylval.yykind != (yytok <= YYMAXTOKEN ? yytokkind[yytok] : 0)) yyfixlval(yytok);)~",
     R"~(@[verbose_errors]         yytop = yyss + yystacksize - 1, yyerrsaved = 0;)~",
     R"~(#if YYDEBUG)~",
     R"~(        if (yydebug))~",
@@ -218,7 +240,13 @@ const char *const body[] = {
     R"~(            goto yyoverflow;)~",
     R"~(        })~",
     R"~(        yyst = *++yysp = yytable[yyk];)~",
-    R"~(        *++yyvp = yylval;)~",
+    R"~(@[!variant]         *++yyvp = yylval;)~",
+    R"~(@[variant]         ++yyvp;)~",
+    R"~(@[variant]         if (yylval.yykind != 0))~",
+    R"~(@[variant]         {)~",
+    R"~(@[variant]             if (yytrivialkind[yylval.yykind]) yyvp->yycopybytes(yylval);)~",
+    R"~(@[variant]             else yyvp->yymove(yylval);)~",
+    R"~(@[variant]         })~",
     R"~(@[locations]         *++yylsp = yylloc;)~",
     R"~(        yytok = (-1);)~",
     R"~(        if (yyerrflag > 0)  --yyerrflag;)~",
@@ -280,7 +308,8 @@ const char *const body[] = {
     R"~(                    goto yyoverflow;)~",
     R"~(                })~",
     R"~(                yyst = *++yysp = yytable[yyk];)~",
-    R"~(                *++yyvp = yylval;)~",
+    R"~(@[!variant]                 *++yyvp = yylval;)~",
+    R"~(@[variant]                 ++yyvp;)~",
     R"~(@[locations]                 *++yylsp = yylloc;)~",
     R"~(@[verbose_errors]                 yytop = yyss + yystacksize - 1, yyerrsaved = 0;)~",
     R"~(                goto yyloop;)~",
@@ -296,6 +325,7 @@ const char *const body[] = {
     R"~(@[destructors]                 yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@[destructors && !locations]                 yydestruct(yystos[*yysp], yyvp);)~",
     R"~(@[destructors && locations]                 yydestruct(yystos[*yysp], yyvp, yylsp);)~",
+    R"~(@[variant]                 yyvp->yyclear();)~",
     R"~(                --yysp;)~",
     R"~(                --yyvp;)~",
     R"~(@[locations]                 --yylsp;)~",
@@ -311,6 +341,7 @@ const char *const body[] = {
     R"~(@[error_macro]         {)~",
     R"~(@[error_macro && !lex_args]             if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@[error_macro && lex_args]             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@[error_macro && variant]             if (yylval.yykind != (yytok <= YYMAXTOKEN ? yytokkind[yytok] : 0)) yyfixlval(yytok);)~",
     R"~(@[error_macro] #if YYDEBUG)~",
     R"~(@[error_macro]             if (yydebug))~",
     R"~(@[error_macro]             {)~",
@@ -340,6 +371,7 @@ const char *const body[] = {
     R"~(@[destructors]         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
     R"~(@[destructors && !locations]         yydestruct(yytok, &yylval);)~",
     R"~(@[destructors && locations]         yydestruct(yytok, &yylval, &yylloc);)~",
+    R"~(@[variant]         yylval.yyclear();)~",
     R"~(        yytok = (-1);)~",
     R"~(        goto yyloop;)~",
     R"~(    })~",
@@ -353,7 +385,7 @@ const char *const body[] = {
     R"~(                YYPREFIX, yyst, yyk, yyrule[yyk]);)~",
     R"~(#endif)~",
     R"~(    yyj = yylen[yyk];)~",
-    R"~(    yyval = yyvp[1-yyj];)~",
+    R"~(@[!variant]     yyval = yyvp[1-yyj];)~",
     R"~(@[locations]     YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);)~",
     R"~(    yyvsp = yyvp; yychar = yytok;)~",
     R"~(    switch (yyk))~",
@@ -380,12 +412,14 @@ const char *const trailer[] = {
     R"~(@[verbose_errors]         if (yysp >= yytop) yyssp = yysp, yyvsp = yyvp, yytop = yyroom(yytop, 1), yysp = yyssp, yyvp = yyvsp;)~",
     R"~(        yyst = YYFINAL;)~",
     R"~(        *++yysp = YYFINAL;)~",
-    R"~(        *++yyvp = yyval;)~",
+    R"~(@[!variant]         *++yyvp = yyval;)~",
+    R"~(@[variant]         ++yyvp;)~",
     R"~(@[locations]         *++yylsp = yyloc;)~",
     R"~(        if (yytok < 0))~",
     R"~(        {)~",
     R"~(@[!lex_args]             if ((yytok = yylex()) < 0) yytok = 0;)~",
     R"~(@[lex_args]             if ((yytok = yylex($(LEX))) < 0) yytok = 0;)~",
+    R"~(@[variant]             if (yylval.yykind != (yytok <= YYMAXTOKEN ? yytokkind[yytok] : 0)) yyfixlval(yytok);)~",
     R"~(@[verbose_errors]             yytop = yyss + yystacksize - 1, yyerrsaved = 0;)~",
     R"~(#if YYDEBUG)~",
     R"~(            if (yydebug))~",
@@ -426,12 +460,16 @@ const char *const trailer[] = {
     R"~(@[verbose_errors]             yysp = yyssp, yyvp = yyvsp, !yytop)))~",
     R"~(    {)~",
     R"~(@[destructors]         yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok;)~",
-    R"~(@[destructors && !locations]         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval);)~",
-    R"~(@[destructors && locations]         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);)~",
+    R"~(@[destructors && !locations && !variant]         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval);)~",
+    R"~(@[destructors && locations && !variant]         yydestruct(YYMAXTOKEN + 1 + yyj, &yyval, &yyloc);)~",
+    R"~(@[destructors && !locations && variant]         yydestruct(YYMAXTOKEN + 1 + yyj, yyvp + 1);)~",
+    R"~(@[destructors && locations && variant]         yydestruct(YYMAXTOKEN + 1 + yyj, yyvp + 1, &yyloc);)~",
+    R"~(@[variant]         yyvp[1].yyclear();)~",
     R"~(        goto yyoverflow;)~",
     R"~(    })~",
     R"~(    *++yysp = static_cast<short>(yyst);)~",
-    R"~(    *++yyvp = yyval;)~",
+    R"~(@[!variant]     *++yyvp = yyval;)~",
+    R"~(@[variant]     ++yyvp;)~",
     R"~(@[locations]     *++yylsp = yyloc;)~",
     R"~(    goto yyloop;)~",
     R"~(yyoverflow:)~",
@@ -441,10 +479,24 @@ const char *const trailer[] = {
     R"~(yyabort:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
     R"~(@[destructors]     yydiscard();)~",
+    R"~(@[variant]     yyclearvalues();)~",
     R"~(    return (1);)~",
     R"~(yyaccept:)~",
     R"~(    yystate = yyst; yyssp = yysp; yyvsp = yyvp; yychar = yytok; yyn = yyk; yym = yyj;)~",
+    R"~(@[variant]     yyclearvalues();)~",
     R"~(    return (0);)~",
+    // Without a lookahead in the loop's copy there is none: yylex threw,
+    // or an action without one did.
+    R"~(@[variant]     })~",
+    R"~(@[variant]     catch (...))~",
+    R"~(@[variant]     {)~",
+    R"~(@[variant]         yystate = yyst; yyssp = yysp; yyvsp = yyvp;)~",
+    R"~(@[variant]         if (yytok < 0) yychar = (-1);)~",
+    R"~(@[variant]         yydiscard();)~",
+    R"~(@[variant]         yyclearvalues();)~",
+    R"~(@[variant]         yyerrflag = 0;)~",
+    R"~(@[variant]         throw;)~",
+    R"~(@[variant]     })~",
     R"~(})~",
     R"~(YYSTYPE*  Parser::getLVal())~",
     R"~( {)~",
@@ -459,6 +511,7 @@ const char *const trailer[] = {
     R"~(@[growing] )~",
     R"~(@[growing] Parser::~Parser())~",
     R"~(@[growing] {)~",
+    R"~(@[variant]     yyclearvalues();)~",
     R"~(@[growing]     delete[] yyss;)~",
     R"~(@[growing]     delete[] yyvs;)~",
     R"~(@[growing && locations]     delete[] yyls;)~",
@@ -478,6 +531,7 @@ const char *const trailer[] = {
     R"~(@[growing] Parser &Parser::operator=(Parser &&yyother) noexcept)~",
     R"~(@[growing] {)~",
     R"~(@[growing]     if (this == &yyother) return *this;)~",
+    R"~(@[variant]     yyclearvalues();)~",
     R"~(@[growing]     delete[] yyss;)~",
     R"~(@[growing]     delete[] yyvs;)~",
     R"~(@[growing && locations]     delete[] yyls;)~",
@@ -485,8 +539,9 @@ const char *const trailer[] = {
     R"~(@[growing]     yynerrs = yyother.yynerrs;)~",
     R"~(@[growing]     yyerrflag = yyother.yyerrflag;)~",
     R"~(@[growing]     yychar = yyother.yychar;)~",
-    R"~(@[growing]     yyval = std::move(yyother.yyval);)~",
-    R"~(@[growing]     yylval = std::move(yyother.yylval);)~",
+    R"~(@[growing && !variant]     yyval = std::move(yyother.yyval);)~",
+    R"~(@[growing && !variant]     yylval = std::move(yyother.yylval);)~",
+    R"~(@[variant]     yylval.yymove(yyother.yylval);)~",
     R"~(@[growing]     yym = yyother.yym;)~",
     R"~(@[growing]     yyn = yyother.yyn;)~",
     R"~(@[growing]     yystate = yyother.yystate;)~",
@@ -541,9 +596,12 @@ const char *const trailer[] = {
     R"~(@[growing]         for (std::size_t yyi = 0; yyi <= yydepth; ++yyi))~",
     R"~(@[growing]         {)~",
     R"~(@[growing]             yynewss[yyi] = yyss[yyi];)~",
-    R"~(@[growing]             yynewvs[yyi] = std::move(yyvs[yyi]);)~",
+    R"~(@[growing && !variant]             yynewvs[yyi] = std::move(yyvs[yyi]);)~",
+    R"~(@[variant]             yynewvs[yyi].yymove(yyvs[yyi]);)~",
     R"~(@[growing && locations]             yynewls[yyi] = yyls[yyi];)~",
     R"~(@[growing]         })~",
+    // A reduction's result waits above the top while the stacks grow.
+    R"~(@[variant]     if (yyss) yynewvs[yydepth + 1].yymove(yyvs[yydepth + 1]);)~",
     R"~(@[growing && verbose_errors]     if (yyss))~",
     R"~(@[growing && verbose_errors]         for (std::size_t yyi = 0; yyi < yystacksize; ++yyi))~",
     R"~(@[growing && verbose_errors]             yynewss[yysize + 1 + yyi] = yyss[yystacksize + 1 + yyi];)~",
@@ -600,15 +658,18 @@ const char *const location_defaults[] = {
 //   destructors     at least one %destructor
 //   printers        at least one %printer
 //   parse_params    %parse-param or %param
-//   lex_args        yylex takes arguments: %lex-param, %param, or a pure
-//                   parser (%define api.pure), whose yylex takes the
+//   lex_args        yylex takes arguments: %lex-param, %param, typed values,
+//                   or a pure parser (%define api.pure), whose yylex takes the
 //                   lookahead's value and location by pointer first
 //   error_args      yyerror takes more than the message (locations or parse
 //                   parameters)
 //   error_macro     an action or a %{ %} block names YYERROR
 //   default_most    %define lr.default-reduction most
 //   verbose_errors  %define parse.error verbose (or detailed), %error-verbose
-//   growing         %define api.stack growing
+//   growing         %define api.stack growing (or variant)
+//   variant         %define api.value.type variant: typed C++ values, whose
+//                   yylex takes the lookahead's value and location by
+//                   reference first
 // A plain grammar thus gets exactly the unmarked lines and those whose
 // conditions are all negations.  In a marked line $(LEX), $(ERR), $(PARAMS)
 // and $(INITS) stand for the arguments of yylex, the arguments of yyerror
@@ -627,12 +688,13 @@ const feature features[] = {
     {"destructors", [](const Grammar &g) { return !g.destructor_groups.empty(); }},
     {"printers", [](const Grammar &g) { return !g.printer_groups.empty(); }},
     {"parse_params", [](const Grammar &g) { return !g.parse_params.empty(); }},
-    {"lex_args", [](const Grammar &g) { return !g.lex_params.empty() || g.pure; }},
+    {"lex_args", [](const Grammar &g) { return !g.lex_params.empty() || g.pure || g.variant; }},
     {"error_args", [](const Grammar &g) { return g.locations_used || !g.parse_params.empty(); }},
     {"error_macro", [](const Grammar &g) { return g.error_macro_used; }},
     {"default_most", [](const Grammar &g) { return g.default_reduction_most; }},
     {"verbose_errors", [](const Grammar &g) { return g.error_verbose; }},
     {"growing", [](const Grammar &g) { return g.stack_growing; }},
+    {"variant", [](const Grammar &g) { return g.variant; }},
 };
 
 bool feature_holds(const Grammar &g, const std::string &name) {
@@ -675,7 +737,10 @@ static std::string placeholder(const Grammar &g, const std::string &name) {
     const std::vector<parse_param> &params = g.parse_params;
     std::string text;
     if (name == "LEX") {
-        if (g.pure) text = g.locations_used ? "&yylval, &yylloc" : "&yylval";
+        if (g.variant)
+            text = g.locations_used ? "yylval, yylloc" : "yylval";
+        else if (g.pure)
+            text = g.locations_used ? "&yylval, &yylloc" : "&yylval";
         for (size_t i = 0; i < g.lex_params.size(); ++i)
             text += (!text.empty() ? ", " : "") + params[g.lex_params[i]].name();
     } else if (name == "ERR") {

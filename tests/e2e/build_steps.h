@@ -44,6 +44,26 @@ inline void expect_silent_builds(const TempDir &dir, const std::vector<std::stri
     }
 }
 
+struct ProgramOutput {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program built in `dir` on `input` with the leak checker on: a value
+// that no destructor freed ends the program with an error.
+inline ProgramOutput run_checked(const TempDir &dir, const std::string &program,
+                                 const std::string &input) {
+    write_file(dir / "input.txt", input);
+    ProgramOutput r;
+    r.status = run_shell("(cd " + shell_quote(dir.path()) +
+                         " && env -u YYDEBUG ASAN_OPTIONS=detect_leaks=1 timeout 20 ./" + program +
+                         " < input.txt > stdout.txt 2> stderr.txt)");
+    r.out = read_file(dir / "stdout.txt");
+    r.err = read_file(dir / "stderr.txt");
+    return r;
+}
+
 // The address sanitizer (with its leak checker) and the undefined-behaviour
 // sanitizer, or nothing when the compiler cannot build and run with them.
 inline const std::string &sanitizers(const std::string &cxx) {

@@ -63,8 +63,31 @@ const Refusal refusals[] = {
      at1 + "%define lr.type canonical-lr is not supported\n%define lr.type canonical-lr\n^\n"},
     {"lac", "%define parse.lac full\n" + rules,
      at1 + "%define parse.lac full is not supported\n%define parse.lac full\n^\n"},
-    {"variant", "%define api.value.type variant\n" + rules,
-     at1 + "%define api.value.type variant is not supported\n%define api.value.type variant\n^\n"},
+    // Typed values have no union and no other value type, in either order.
+    {"variant_then_union", "%define api.value.type variant\n%union { int i; }\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %union with %define api.value.type variant is not supported\n"
+     "%union { int i; }\n^\n"},
+    {"union_then_variant", "%union { int i; }\n%define api.value.type variant\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %define api.value.type variant with %union is not supported\n"
+     "%define api.value.type variant\n^\n"},
+    {"variant_then_type", "%define api.value.type variant\n%define api.value.type {int}\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %define api.value.type int is not supported\n"
+     "%define api.value.type {int}\n^\n"},
+    {"type_then_variant", "%define api.value.type {int}\n%define api.value.type variant\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %define api.value.type variant is not supported\n"
+     "%define api.value.type variant\n^\n"},
+    {"verbose_then_variant", "%define parse.error verbose\n%define api.value.type variant\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %define api.value.type variant with a verbose parse.error "
+     "is not supported\n%define api.value.type variant\n^\n"},
+    {"variant_then_verbose", "%define api.value.type variant\n%define parse.error verbose\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %define parse.error verbose with %define api.value.type variant "
+     "is not supported\n%define parse.error verbose\n^\n"},
+    {"variant_then_error_verbose", "%define api.value.type variant\n%error-verbose\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", %error-verbose with %define api.value.type variant "
+     "is not supported\n%error-verbose\n^\n"},
+    // A type's closing bracket must be on its line.
+    {"variant_tag_unclosed", "%define api.value.type variant\n%token <std::map<int, std::string> ID\n" + rules,
+     "tarn: e - line 2 of \"gram.y\", illegal tag\n%token <std::map<int, std::string> ID\n       ^\n"},
     {"fixed_stack", "%define api.stack fixed\n" + rules,
      at1 + "%define api.stack fixed is not supported\n%define api.stack fixed\n^\n"},
     {"stack_without_value", "%define api.stack\n" + rules,

@@ -1056,6 +1056,90 @@ const std::string strict_verbose_growing_grammar = [] {
     return text.replace(text.find(fixed_size), fixed_size.size(), growing_size);
 }();
 
+// Typed values (%define api.value.type variant) with every runtime option:
+// C++ types as tags, a move-only token, a typed embedded action, every action
+// macro, yyclearin, a destructor and a printer, locations and parameters.
+// The plain one has none of the options, so that the other forms of the
+// action macros are built too.
+const char *const strict_variant_grammar =
+    "%{\n"
+    "#include <stdio.h>\n"
+    "%}\n"
+    "%define api.value.type variant\n"
+    "%locations\n"
+    "%parse-param { int *total }\n"
+    "%lex-param { total }\n"
+    "%code requires {\n"
+    "#include <memory>\n"
+    "#include <string>\n"
+    "#include <vector>\n"
+    "}\n"
+    "%code {\n"
+    "int yylex(Parser::value_type &value, YYLTYPE &where, int *total);\n"
+    "void yyerror(const YYLTYPE &where, int *total, const char *message);\n"
+    "}\n"
+    "%token <int> NUM\n"
+    "%token <std::string> NAME\n"
+    "%token <std::unique_ptr<int>> BOX\n"
+    "%token ACCEPT ABORT REJECT FAIL CLEAR\n"
+    "%type <std::vector<int>> list\n"
+    "%type <int> item expr\n"
+    "%destructor { *total += $$; } <int>\n"
+    "%printer { fprintf(yyo, \"%d\", $$); } <int>\n"
+    "%left '+' '-'\n"
+    "%left '*'\n"
+    "%%\n"
+    "list : { }\n"
+    "     | list item { $$ = std::move($1); $$.push_back($2); }\n"
+    "     ;\n"
+    "item : expr ';'\n"
+    "     | NAME { *total += static_cast<int>($1.size()); } '=' expr ';' { $$ = $4 + @1.first_line; }\n"
+    "     | '{' { $<int>$ = *total; } list '}' { $$ = $<int>2 + static_cast<int>($3.size()); }\n"
+    "     | BOX { $$ = *$1; }\n"
+    "     | ACCEPT { YYACCEPT; }\n"
+    "     | ABORT { YYABORT; }\n"
+    "     | REJECT { YYREJECT; }\n"
+    "     | FAIL { YYERROR; }\n"
+    "     | CLEAR error { yyclearin; }\n"
+    "     | error ';' { if (YYRECOVERING) yyerrok; $$ = -1; }\n"
+    "     ;\n"
+    "expr : expr '+' expr { $$ = $1 + $3; }\n"
+    "     | expr '-' expr { $$ = $1 - $3; }\n"
+    "     | expr '*' expr { $$ = $1 * $3; }\n"
+    "     | '(' expr ')' { $$ = $2; }\n"
+    "     | NUM\n"
+    "     ;\n"
+    "%%\n"
+    "int yylex(Parser::value_type &value, YYLTYPE &where, int *total) {\n"
+    "    where.first_line = *total;\n"
+    "    value.emplace<int>(1);\n"
+    "    return 0;\n"
+    "}\n"
+    "void yyerror(const YYLTYPE &where, int *total, const char *message) {\n"
+    "    *total += where.first_line;\n"
+    "    fprintf(stderr, \"%s\\n\", message);\n"
+    "}\n"
+    "int parse() {\n"
+    "    int total = 0;\n"
+    "    Parser parser(&total);\n"
+    "    parser.setMaxDepth(1000);\n"
+    "    return parser.yyparse() + total;\n"
+    "}\n";
+
+const char *const strict_variant_plain_grammar =
+    "%define api.value.type variant\n"
+    "%code requires { #include <string> }\n"
+    "%code { int yylex(Parser::value_type &value); void yyerror(const char *message); }\n"
+    "%token <std::string> WORD\n"
+    "%token FAIL STOP\n"
+    "%type <std::string> words\n"
+    "%%\n"
+    "words : { } | words WORD { $$ = $1 + $2; } | words FAIL { YYERROR; } | words STOP { YYACCEPT; }\n"
+    "      | words '!' { YYABORT; } | error { } ;\n"
+    "%%\n"
+    "int yylex(Parser::value_type &value) { value.emplace<std::string>(); return 0; }\n"
+    "void yyerror(const char *) {}\n";
+
 const char *const strict_flags = "-Wall -Wextra -pedantic-errors -Werror -Wshadow -Wconversion";
 
 // The language versions a compiler is tried at; the newest is spelled by its
@@ -1101,6 +1185,10 @@ const std::vector<StrictCase> strict_cases = {
      {"y.tab.c", "y.code.c"}, false},
     {"verbose_wide_tables_runtime_split", wide_tables_runtime_verbose_grammar.c_str(), {"-r"},
      {"y.tab.c", "y.code.c"}, false, "extern const int yysindex[] = {"},
+    {"variant", strict_variant_grammar, {}, {"y.tab.c"}, true},
+    {"variant_split_prefix_traced", strict_variant_grammar, {"-r", "-p", "xx", "-t"},
+     {"y.tab.c", "y.code.c"}, false},
+    {"variant_plain", strict_variant_plain_grammar, {}, {"y.tab.c"}, false},
     {"verbose_growing_split_prefix_traced", strict_verbose_growing_grammar.c_str(),
      {"-r", "-p", "xx", "-t"}, {"y.tab.c", "y.code.c"}, true},
 };

@@ -27,25 +27,6 @@ void copy_in(const TempDir &dir, const std::string &name) {
     write_file(dir / name, read_file(runtime_dir + "/" + name));
 }
 
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs with the leak checker on: a value that no destructor freed ends the
-// program with an error.
-Output run(const TempDir &dir, const std::string &program, const std::string &input) {
-    write_file(dir / "input.txt", input);
-    Output r;
-    r.status = run_shell("(cd " + shell_quote(dir.path()) +
-                         " && env -u YYDEBUG ASAN_OPTIONS=detect_leaks=1 timeout 20 ./" + program +
-                         " < input.txt > stdout.txt 2> stderr.txt)");
-    r.out = read_file(dir / "stdout.txt");
-    r.err = read_file(dir / "stderr.txt");
-    return r;
-}
-
 struct Case {
     std::string input;
     std::string expected;
@@ -54,7 +35,7 @@ struct Case {
 void check_runs(const TempDir &dir, const std::string &program, const std::vector<Case> &cases,
                 const std::string &context) {
     for (const Case &c : cases) {
-        Output r = run(dir, program, c.input);
+        ProgramOutput r = run_checked(dir, program, c.input);
         EXPECT_EQ(r.out, c.expected) << context << ", input: " << c.input;
         EXPECT_EQ(r.err, "") << context << ", input: " << c.input;
         EXPECT_EQ(r.status, 0) << context << ", input: " << c.input;
@@ -242,7 +223,7 @@ TEST_P(GrowingStacks, GrowToTheLimitOfEachParser) {
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"-d", "growing.y"}));
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) +
                                              " -I. -o parser -x c++ y.tab.c -x c++ growing_main.cpp"));
-    Output r = run(dir, "parser", "");
+    ProgramOutput r = run_checked(dir, "parser", "");
     EXPECT_EQ(r.out, growing_expected);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -384,7 +365,7 @@ TEST_P(Contexts, KeepInterleavedParsesApart) {
     const std::string a = "parse_" + prefixes.front(), b = "parse_" + prefixes.back();
     ASSERT_NO_FATAL_FAILURE(compile(dir, cc + "-DPARSE_A=" + a + " -DPARSE_B=" + b +
                                              " -o program sum_main.cpp" + objects));
-    Output r = run(dir, "program", "");
+    ProgramOutput r = run_checked(dir, "program", "");
     EXPECT_EQ(r.out, nested_output);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
