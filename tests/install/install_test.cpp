@@ -185,25 +185,6 @@ const char *generating = "Generating parser calc";
 const char *parser_object = "calc.tab.c.o";
 const char *program_object = "consumer.dir/main.cpp.o";
 
-// The first indented block after the line `marker` in a document of tarn's
-// sources, without its indentation.
-std::string block_after(const std::string &document, const std::string &marker) {
-    const std::string text = read_file(std::string(TARN_SOURCE_DIR) + "/" + document);
-    size_t at = text.find(marker + "\n");
-    if (at == std::string::npos) return "";
-    std::string block;
-    at += marker.size() + 1;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("    ", 0) == 0) block += line.substr(4) + "\n";
-        else if (!line.empty() || !block.empty()) break;
-    }
-    return block;
-}
-
 // The indented block that follows the line "<!-- example: <name> -->" in
 // the guide.
 std::string guide_example(const std::string &name) {

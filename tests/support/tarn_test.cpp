@@ -286,4 +286,21 @@ std::string shell_quote(const std::string &s) {
     return q + "'";
 }
 
+std::string block_after(const std::string &document, const std::string &marker) {
+    const std::string text = read_file(std::string(TARN_SOURCE_DIR) + "/" + document);
+    size_t at = text.find(marker + "\n");
+    if (at == std::string::npos) return "";
+    std::string block;
+    at += marker.size() + 1;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("    ", 0) == 0) block += line.substr(4) + "\n";
+        else if (!line.empty() || !block.empty()) break;
+    }
+    return block;
+}
+
 }  // namespace tarn_test

@@ -124,6 +124,10 @@ std::string compiler_label(const std::string &cxx);
 // `s` in single quotes for the shell, its own single quotes escaped.
 std::string shell_quote(const std::string &s);
 
+// The first indented block after the line `marker` in a document of tarn's
+// sources (a path relative to the source tree), without its indentation.
+std::string block_after(const std::string &document, const std::string &marker);
+
 }  // namespace tarn_test
 
 #endif
