@@ -122,8 +122,7 @@ const declaration_entry *GrammarReader::find_declaration(const char *name) {
         {"ident", FORM_OWN, [](GrammarReader &r, const decl_arg &) { r.copy_ident(); }},
         {"locations", FORM_NONE, [](GrammarReader &r, const decl_arg &) { r.g.locations_used = true; }},
         // The older spelling of %define parse.error verbose.
-        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &a) {
-             if (r.g.variant) refuse(a, "%error-verbose with %define api.value.type variant");
+        {"error-verbose", FORM_NONE, [](GrammarReader &r, const decl_arg &) {
              r.g.error_verbose = true;
          }},
         {"destructor", FORM_OWN,
@@ -241,8 +240,6 @@ void GrammarReader::declare_define(const decl_arg &a) {
              if (d.kind == VALUE_WORD && d.value == "variant") {
                  if (r.g.unionized) refuse(d.decl, "%define api.value.type variant with %union");
                  if (!r.g.value_type.empty()) refuse_define(d);
-                 if (r.g.error_verbose)
-                     refuse(d.decl, "%define api.value.type variant with a verbose parse.error");
                  r.g.variant = r.g.stack_growing = true;
                  r.cxx_tags = true;
                  return;
@@ -275,8 +272,6 @@ void GrammarReader::declare_define(const decl_arg &a) {
         {"parse.error", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"simple", "verbose", "detailed"});
              r.g.error_verbose = d.value != "simple";
-             if (r.g.error_verbose && r.g.variant)
-                 refuse(d.decl, "%define parse.error " + d.value + " with %define api.value.type variant");
          }},
         {"lr.default-reduction", [](GrammarReader &r, const define_arg &d) {
              accept_values(d, {"most", "consistent"});

@@ -76,15 +76,6 @@ const Refusal refusals[] = {
     {"type_then_variant", "%define api.value.type {int}\n%define api.value.type variant\n" + rules,
      "tarn: e - line 2 of \"gram.y\", %define api.value.type variant is not supported\n"
      "%define api.value.type variant\n^\n"},
-    {"verbose_then_variant", "%define parse.error verbose\n%define api.value.type variant\n" + rules,
-     "tarn: e - line 2 of \"gram.y\", %define api.value.type variant with a verbose parse.error "
-     "is not supported\n%define api.value.type variant\n^\n"},
-    {"variant_then_verbose", "%define api.value.type variant\n%define parse.error verbose\n" + rules,
-     "tarn: e - line 2 of \"gram.y\", %define parse.error verbose with %define api.value.type variant "
-     "is not supported\n%define parse.error verbose\n^\n"},
-    {"variant_then_error_verbose", "%define api.value.type variant\n%error-verbose\n" + rules,
-     "tarn: e - line 2 of \"gram.y\", %error-verbose with %define api.value.type variant "
-     "is not supported\n%error-verbose\n^\n"},
     // A type's closing bracket must be on its line.
     {"variant_tag_unclosed", "%define api.value.type variant\n%token <std::map<int, std::string> ID\n" + rules,
      "tarn: e - line 2 of \"gram.y\", illegal tag\n%token <std::map<int, std::string> ID\n       ^\n"},

@@ -1126,6 +1126,10 @@ const char *const strict_variant_grammar =
     "    return parser.yyparse() + total;\n"
     "}\n";
 
+// And with the messages that say what was expected.
+const std::string strict_variant_verbose_grammar =
+    std::string("%define parse.error verbose\n") + strict_variant_grammar;
+
 const char *const strict_variant_plain_grammar =
     "%define api.value.type variant\n"
     "%code requires { #include <string> }\n"
@@ -1189,6 +1193,8 @@ const std::vector<StrictCase> strict_cases = {
     {"variant_split_prefix_traced", strict_variant_grammar, {"-r", "-p", "xx", "-t"},
      {"y.tab.c", "y.code.c"}, false},
     {"variant_plain", strict_variant_plain_grammar, {}, {"y.tab.c"}, false},
+    {"variant_verbose_split_prefix_traced", strict_variant_verbose_grammar.c_str(), {"-r", "-p", "xx", "-t"},
+     {"y.tab.c", "y.code.c"}, false},
     {"verbose_growing_split_prefix_traced", strict_verbose_growing_grammar.c_str(),
      {"-r", "-p", "xx", "-t"}, {"y.tab.c", "y.code.c"}, true},
 };

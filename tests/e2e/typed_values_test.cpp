@@ -149,6 +149,37 @@ TEST_P(TypedValues, DestroyEveryValueOnceOnEveryWayOut) {
     }
 }
 
+// The same ledger with the messages that say what was expected: the
+// expected set is worked out on the states alone, so no value is copied,
+// lost or destroyed twice, and only the messages differ.
+TEST(TypedValuesVerbose, MessagesLeaveTheLedgerAsItWas) {
+    const std::string cxx = distinct_compilers().front();
+    TempDir dir;
+    for (const char *f : {"typed_main.cpp", "counted.h"}) copy_in(dir, f);
+    write_file(dir / "typed.y", "%define parse.error verbose\n" + read_file(runtime_dir + "/typed.y"));
+    ASSERT_NO_FATAL_FAILURE(generate(dir, {"-d", "typed.y"}));
+    ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror -DYYDEBUG=1 " + sanitizers(cxx) +
+                                             " -I. -o parser -x c++ y.tab.c -x c++ typed_main.cpp"));
+    std::string expected = ledger_expected;
+    const std::vector<std::pair<std::string, std::string>> messages = {
+        {"[syntax error at 21; syntax error at 43]",
+         "[syntax error, unexpected WORD, expecting ')' or '+' at 21; "
+         "syntax error, unexpected ';', expecting NUM at 43]"},
+        {"[syntax error at 20]", "[syntax error, unexpected illegal-symbol, expecting NUM at 20]"},
+        {"[syntax error at 9]", "[syntax error, unexpected NUM at 9]"},
+        {"threw yyerror [syntax error at 11]", "threw yyerror [syntax error, unexpected WORD, expecting ')' or '+' at 11]"},
+    };
+    for (const auto &m : messages) {
+        std::string::size_type at = expected.find(m.first);
+        ASSERT_NE(at, std::string::npos) << m.first;
+        expected.replace(at, m.first.size(), m.second);
+    }
+    ProgramOutput r = run_checked(dir, "parser", "");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Compilers, TypedValues, ::testing::ValuesIn(distinct_compilers()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              return compiler_label(info.param);
