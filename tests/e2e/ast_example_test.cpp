@@ -50,8 +50,10 @@ const std::vector<Script> scripts = {
     {"# only a comment", "", "", 0},
     {"print 1 + 2 * 3, -(4 - 6) / 4, 2 - 3 - 4;", "7 0.5 -5\n", "", 0},
     {"let a = 2; let a = a * a; print max(1, min(5, a), 2), min(a);", "4 4\n", "", 0},
-    // Far deeper than a fixed stack of 500 entries.
+    // Far deeper than a fixed stack of 500 entries, and a million deep
+    // within the default limit.
     {"print " + nested(20000, "1 + 1") + ";", "2\n", "", 0},
+    {"print " + nested(1000000, "2 * 3") + ";", "6\n", "", 0},
     // Errors inside an argument list and at an unknown character: each
     // statement is skipped to its ';', the rest runs.
     {"print max(1,,2);\nprint 5;", "5\n", "s.txt:1:13: syntax error\n", 1},
