@@ -69,7 +69,7 @@ for shape in $shapes; do
             n=$((n + 1))
             dir="$work/$shape/$n"
             mkdir -p "$dir"
-            cp "$here/parse_driver.h" "$dir/"
+            cp "$here/parse_driver.h" "$here/bench_driver.h" "$dir/"
             if [ "$variant" = most ]; then
                 { echo "%define lr.default-reduction most"; cat "$here/${shape}_parse.y"; } \
                     >"$dir/${shape}_parse.y"

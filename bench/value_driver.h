@@ -11,24 +11,11 @@
 // bind_lexer(parser), which readies the lexer for one parser object.  The
 // AST is folded into `checksum`, which both grammars compute alike, so that
 // their runs can be compared.
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+#include "bench_driver.h"
 
-#include <algorithm>
-#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-struct Token {
-    int code;
-    unsigned value;
-};
-
-static std::vector<Token> tokens;
-static const Token *next_token;
 
 // Names as a program has them: mostly short (held inside std::string), one
 // in eight longer than the short-string buffer.
@@ -37,20 +24,6 @@ static const char *const names[] = {
     "sum",   "accumulated_total_value", "tmp",   "k",  "index", "limit", "offset",
     "result"};
 
-void yyerror(const char *message) {
-    fprintf(stderr, "%s: %s\n", PARSE_NAME, message);
-    exit(1);
-}
-
-static unsigned long long rng_state = 88172645463325252ull;
-static unsigned rng(unsigned n) {
-    rng_state ^= rng_state << 13;
-    rng_state ^= rng_state >> 7;
-    rng_state ^= rng_state << 17;
-    return static_cast<unsigned>(rng_state % n);
-}
-
-static void put(int code, unsigned value = 0) { tokens.push_back({code, value}); }
 static void put_name() { put(NAME, rng(sizeof names / sizeof names[0])); }
 
 static void expression(int depth);
@@ -108,12 +81,6 @@ static unsigned mix(unsigned h, int op, unsigned num, const std::string &name) {
 // Readies the grammar's lexer for one parser object.
 static void bind_lexer(yyParser &parser);
 
-static double now_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
 // usage: NAME [TOKENS [REPS]]; prints the median time per token of yyparse
 // (lexer, AST built and freed included) and the size of a stack slot's value.
 int main(int argc, char **argv) {
@@ -131,32 +98,10 @@ int main(int argc, char **argv) {
     tokens.push_back({0, 0});
     const size_t n = tokens.size() - 1;
 
-    std::vector<double> per_token;
-    unsigned first_sum = 0;
-    for (int i = 0; i < reps; ++i) {
-        yyParser *p = new yyParser;
-        bind_lexer(*p);
-        next_token = tokens.data();
-        checksum = 0;
-        double start = now_ns();
-        int result = p->yyparse();
-        double end = now_ns();
-        delete p;
-        if (result != 0 || next_token != tokens.data() + n + 1) {
-            fprintf(stderr, "%s: the parse did not take the whole input\n", PARSE_NAME);
-            return 1;
-        }
-        if (i == 0) first_sum = checksum;
-        if (checksum != first_sum) {
-            fprintf(stderr, "%s: runs disagree\n", PARSE_NAME);
-            return 1;
-        }
-        per_token.push_back((end - start) / static_cast<double>(n));
-    }
-    std::sort(per_token.begin(), per_token.end());
+    const Timing t = time_parses(reps, [](yyParser &p) { bind_lexer(p); });
     printf("%zu tokens, %d runs, checksum %08x, value %zu bytes: median %.2f ns/token "
            "(min %.2f, max %.2f)\n",
-           n, reps, first_sum, sizeof(VALUE_TYPE), per_token[per_token.size() / 2],
-           per_token.front(), per_token.back());
+           n, reps, t.checksum, sizeof(VALUE_TYPE), t.median(), t.per_token.front(),
+           t.per_token.back());
     return 0;
 }

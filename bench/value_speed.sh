@@ -53,7 +53,7 @@ declare -A label=([raw]="raw pointers" [growing]="raw pointers, growing stacks"
 for v in "${variants[@]}"; do
     dir="$work/$v"
     mkdir -p "$dir"
-    cp "$here/value_driver.h" "$dir/"
+    cp "$here/value_driver.h" "$here/bench_driver.h" "$dir/"
     case "$v" in
         raw) cp "$here/value_raw.y" "$dir/value.y" ;;
         growing) { echo "%define api.stack growing"; cat "$here/value_raw.y"; } >"$dir/value.y" ;;
