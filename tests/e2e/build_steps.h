@@ -14,6 +14,18 @@
 
 namespace tarn_test {
 
+// The fixtures of the generated-parser tests: grammars, drivers and headers
+// that a test copies into its directory.
+inline const std::string &runtime_dir() {
+    static const std::string dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
+    return dir;
+}
+
+// Copies the fixture `name` into `dir`.
+inline void copy_in(const TempDir &dir, const std::string &name) {
+    write_file(dir / name, read_file(runtime_dir() + "/" + name));
+}
+
 // Runs tarn in `dir` and expects a clean run.
 inline void generate(const TempDir &dir, const std::vector<std::string> &args) {
     RunResult r = run_tarn_in(dir.path(), args);

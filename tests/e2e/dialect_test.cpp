@@ -16,8 +16,6 @@ using namespace tarn_test;
 
 namespace {
 
-const std::string runtime_dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
-
 bool contains(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
@@ -475,7 +473,7 @@ TEST_P(DialectParsers, RunTheirInputs) {
     const std::string &cxx = GetParam();
     TempDir dir;
     for (const char *f : {"dialect_calc.y", "dialect_tie.y", "dialect_main.cpp"})
-        write_file(dir / f, read_file(runtime_dir + "/" + f));
+        copy_in(dir, f);
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "calc", "dialect_calc.y"}));
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"-b", "tie", "dialect_tie.y"}));
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++11 -Wall -Wextra -pedantic-errors -Werror"

@@ -21,12 +21,6 @@ using namespace tarn_test;
 
 namespace {
 
-const std::string runtime_dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
-
-void copy_in(const TempDir &dir, const std::string &name) {
-    write_file(dir / name, read_file(runtime_dir + "/" + name));
-}
-
 struct Case {
     std::string input;
     std::string expected;
@@ -166,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Compilers, Destructors, ::testing::ValuesIn(distinct_co
 TEST_P(Destructors, DestroyEveryValueOnceAtTheGrowingLimit) {
     const std::string &cxx = GetParam();
     TempDir dir;
-    write_file(dir / "owned.y", "%define api.stack growing\n" + read_file(runtime_dir + "/owned.y"));
+    write_file(dir / "owned.y", "%define api.stack growing\n" + read_file(runtime_dir() + "/owned.y"));
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"owned.y"}));
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra " + sanitizers(cxx) +
                                              " -DOWNED_MAX_DEPTH=9 -I. -o parser -x c++ y.tab.c"));
@@ -426,8 +420,8 @@ TEST_P(WarningFree, BuildsWithEveryWarningAnError) {
         const std::string sub = "v" + std::to_string(v), at = dir / sub;
         ASSERT_EQ(run_shell("mkdir " + shell_quote(at)), 0);
         write_file(at + "/" + variants[v].grammar,
-                   variants[v].declared + read_file(runtime_dir + "/" + variants[v].grammar));
-        write_file(at + "/context.h", read_file(runtime_dir + "/context.h"));
+                   variants[v].declared + read_file(runtime_dir() + "/" + variants[v].grammar));
+        write_file(at + "/context.h", read_file(runtime_dir() + "/context.h"));
         std::vector<std::string> args = variants[v].options;
         args.push_back(variants[v].grammar);
         RunResult r = run_tarn_in(at, args);

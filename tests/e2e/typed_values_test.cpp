@@ -15,12 +15,6 @@ using namespace tarn_test;
 
 namespace {
 
-const std::string runtime_dir = std::string(TARN_SOURCE_DIR) + "/tests/e2e/runtime";
-
-void copy_in(const TempDir &dir, const std::string &name) {
-    write_file(dir / name, read_file(runtime_dir + "/" + name));
-}
-
 // ---------------------------------------------------------------- the reader
 
 struct Refusal {
@@ -156,7 +150,7 @@ TEST(TypedValuesVerbose, MessagesLeaveTheLedgerAsItWas) {
     const std::string cxx = distinct_compilers().front();
     TempDir dir;
     for (const char *f : {"typed_main.cpp", "counted.h"}) copy_in(dir, f);
-    write_file(dir / "typed.y", "%define parse.error verbose\n" + read_file(runtime_dir + "/typed.y"));
+    write_file(dir / "typed.y", "%define parse.error verbose\n" + read_file(runtime_dir() + "/typed.y"));
     ASSERT_NO_FATAL_FAILURE(generate(dir, {"-d", "typed.y"}));
     ASSERT_NO_FATAL_FAILURE(compile(dir, cxx + " -std=c++17 -Wall -Wextra -Werror -DYYDEBUG=1 " + sanitizers(cxx) +
                                              " -I. -o parser -x c++ y.tab.c -x c++ typed_main.cpp"));
