@@ -52,6 +52,15 @@ struct DeclaredOptions {
 };
 
 // The text of a %code block and the grammar-file line where it began.
+// A case of the actions' switch in the action work file: its rule (by its
+// number in the generated tables) and the offset of the end of its
+// `case N:` label, where the code writer puts the rule's length and left
+// side (output.cpp).
+struct action_case {
+    int rule;
+    long label_end;
+};
+
 struct code_block {
     int lineno;
     std::string text;
@@ -119,6 +128,8 @@ struct Grammar {
     // first names them; the actions' cases (action work file) already carry
     // the typed references and each value's destruction.
     bool variant = false;
+    // The cases the reader wrote to the action work file, in file order.
+    std::vector<action_case> action_cases;
     std::vector<std::string> value_types;
     // By token code (up to the highest one): the index of the token's type in
     // value_types plus one, or 0 for a token without a value.

@@ -43,18 +43,63 @@ void output_stored_text(CodeWriter &code) {
     if (!lflag) return_directive(code);
 }
 
-void output_semantic_actions(CodeWriter &code) {
+// Copies up to `n` bytes of `in` to the code file, counting their newlines.
+// Returns the last byte copied, or `last` when none was.
+static int copy_part(CodeWriter &code, FILE *in, long n, int last) {
+    char buf[8192];
+    while (n > 0) {
+        const size_t want = n < static_cast<long>(sizeof buf) ? static_cast<size_t>(n) : sizeof buf;
+        const size_t got = fread(buf, 1, want, in);
+        if (got == 0) break;
+        fwrite(buf, 1, got, code.code_file);
+        code.outline += static_cast<int>(std::count(buf, buf + got, '\n'));
+        last = static_cast<unsigned char>(buf[got - 1]);
+        n -= static_cast<long>(got);
+    }
+    return last;
+}
+
+// note [rule constants]: every rule has a case in the actions' switch, and
+// the case sets the rule's left side (yyl) and length (yyj) as constants,
+// with $$ = $1 and the default location after them.  The loop's pop and goto
+// after the switch then do not wait for a load of yylhs and yylen, which
+// sits after the load of the rule itself: once the jump into the case is
+// predicted, they can start at once.  The constants go on the label's own
+// line, so that the lines of the actions stay where they are.
+static std::string rule_prologue(const Grammar &g, int rule) {
+    const int r = rule + 2;
+    std::string s = " yyl = " + std::to_string(g.symbol_value[g.rlhs[r]]) +
+                    "; yyj = " + std::to_string(g.rrhs[r + 1] - g.rrhs[r] - 1) + ";";
+    if (!g.variant) s += " yyval = yyvp[1-yyj];";
+    if (g.locations_used) s += " YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);";
+    return s;
+}
+
+void output_semantic_actions(CodeWriter &code, const Grammar &g) {
     FILE *in = reopen_work_file(action_file, action_file_name);
-    int c = getc(in);
-    if (c == EOF) return;
-    putc(c, code.code_file);
-    if (c == '\n') ++code.outline;
-    int last = copy_rest(code, in, c);
-    if (last != '\n') {
-        putc('\n', code.code_file);
+    std::vector<bool> has_case(static_cast<size_t>(g.nrules), false);
+    long at = 0;
+    int last = EOF;
+    for (const action_case &c : g.action_cases) {
+        last = copy_part(code, in, c.label_end - at, last);
+        fputs(rule_prologue(g, c.rule).c_str(), code.code_file);
+        has_case[static_cast<size_t>(c.rule)] = true;
+        at = c.label_end;
+    }
+    last = copy_rest(code, in, last);
+    if (last != EOF) {
+        if (last != '\n') {
+            putc('\n', code.code_file);
+            ++code.outline;
+        }
+        if (!lflag) return_directive(code);
+    }
+    // The rules without an action of their own.
+    for (int rule = 1; rule < g.nrules - 2; ++rule) {
+        if (has_case[static_cast<size_t>(rule)]) continue;
+        fprintf(code.code_file, "case %d:%s break;\n", rule, rule_prologue(g, rule).c_str());
         ++code.outline;
     }
-    if (!lflag) return_directive(code);
 }
 
 // The rest of the second section marker's line is in the grammar; the
@@ -399,7 +444,7 @@ void output(CodeWriter &code, const Grammar &g, const Actions &actions, const Ta
     write_section(code, g, header);
     output_trailing_text(code, g);
     write_section(code, g, body);
-    output_semantic_actions(code);
+    output_semantic_actions(code, g);
     write_section(code, g, trailer);
     output_destructors(code, g);
     output_printers(code, g);

@@ -27,7 +27,7 @@ void output_runtime(CodeWriter &code, const Grammar &g, const Tables &tables);
 // element type of its definition in the table file.
 void output_table_declarations(CodeWriter &code, const Grammar &g, const Tables &tables);
 void output_trailing_text(CodeWriter &code, const Grammar &g);
-void output_semantic_actions(CodeWriter &code);
+void output_semantic_actions(CodeWriter &code, const Grammar &g);
 void output_destructors(CodeWriter &code, const Grammar &g);
 
 #endif

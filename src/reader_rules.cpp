@@ -285,6 +285,11 @@ void GrammarReader::typed_epilogue(const char *lhs_tag, int n, result_from from)
     fputs("}\nbreak;\n", action_file);
 }
 
+void GrammarReader::case_label(long rule) {
+    fprintf(action_file, "case %ld:", rule);
+    g.action_cases.push_back({static_cast<int>(rule), ftell(action_file)});
+}
+
 void GrammarReader::close_typed_action(bool embedded) {
     typed_action &t = typed_pending;
     if (!t.open) return;
@@ -300,7 +305,8 @@ void GrammarReader::close_typed_action(bool embedded) {
             typed_value_error(t.lineno, std::string("$<") + t.lhs_tag + ">$ is not the type of " +
                                             plhs[nrules]->name + ", " + type);
     }
-    fprintf(action_file, "case %d:\n{\n", t.rule);
+    case_label(t.rule);
+    fputs("\n{\n", action_file);
     if (type != nullptr) fprintf(action_file, "%s yyresult{};\n", type);
     fputs(t.text.c_str(), action_file);
     typed_epilogue(type, embedded ? 0 : t.nrhs, RESULT_LHS);
@@ -315,7 +321,8 @@ void GrammarReader::typed_default_action() {
     for (int i = 1; i < nrhs; ++i) others_typed = others_typed || rhs[i]->tag != nullptr;
     // Nothing to do: no value at all, or $1 alone, which stays.
     if ((lhs_tag == nullptr && !any_typed) || (keep && !others_typed)) return;
-    fprintf(action_file, "case %d:\n{\n", nrules - 2);
+    case_label(nrules - 2);
+    fputs("\n{\n", action_file);
     typed_epilogue(lhs_tag, nrhs, keep ? RESULT_KEEP_FIRST : RESULT_VALUE_INITIALISED);
 }
 
@@ -338,7 +345,10 @@ void GrammarReader::copy_action() {
     }
     const text_sink act = typed ? text_sink(&typed_pending.text) : text_sink(action_file);
     const auto emit = [&act](const std::string &text) { outs(act, text.c_str()); };
-    if (!typed) emit(printed("case %ld:\n", nrules - 2));
+    if (!typed) {
+        case_label(nrules - 2);
+        emit("\n");
+    }
     if (lines()) emit("#line " + std::to_string(lineno) + " \"" + input_file_name + "\"\n");
     if (*cptr == '=') ++cptr;
 

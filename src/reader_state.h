@@ -204,6 +204,9 @@ private:
     void add_symbol();
     int mark_symbol();
     void copy_action();
+    // Writes the label `case RULE:` of an action's case and notes where it
+    // ends (Grammar::action_cases).
+    void case_label(long rule);
     // The typed-value mode's case of a rule: the action kept in
     // typed_pending, if any, or the default action of a rule without one.
     void close_typed_action(bool embedded);

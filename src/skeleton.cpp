@@ -183,7 +183,7 @@ const char *const body[] = {
     R"~(    short *yysp = yyssp;)~",
     R"~(    YYSTYPE *yyvp = yyvsp;)~",
     R"~(    int yytok = yychar;)~",
-    R"~(    int yyk = 0, yyj = 0;)~",
+    R"~(    int yyk = 0, yyj = 0, yyl = 0;)~",
     // The last slot of the growing stacks, while they do not grow; with
     // parse.error verbose also the end of the log of reductions (note
     // [expected set] in syntax_errors.cpp).
@@ -384,9 +384,6 @@ const char *const body[] = {
     R"~(        printf("%sdebug: state %d, reducing by rule %d (%s)\n",)~",
     R"~(                YYPREFIX, yyst, yyk, yyrule[yyk]);)~",
     R"~(#endif)~",
-    R"~(    yyj = yylen[yyk];)~",
-    R"~(@[!variant]     yyval = yyvp[1-yyj];)~",
-    R"~(@[locations]     YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);)~",
     R"~(    yyvsp = yyvp; yychar = yytok;)~",
     R"~(    switch (yyk))~",
     R"~(    {)~",
@@ -394,13 +391,19 @@ const char *const body[] = {
 };
 
 const char *const trailer[] = {
+    // Every rule has its case (note [rule constants] in output.cpp).
+    R"~(    default:)~",
+    R"~(        yyl = yylhs[yyk]; yyj = yylen[yyk];)~",
+    R"~(@[!variant]         yyval = yyvp[1-yyj];)~",
+    R"~(@[locations]         YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);)~",
+    R"~(        break;)~",
     R"~(    })~",
     R"~(    yytok = yychar;)~",
     R"~(    yysp -= yyj;)~",
     R"~(    yyst = *yysp;)~",
     R"~(    yyvp -= yyj;)~",
     R"~(@[locations]     yylsp -= yyj;)~",
-    R"~(    yyj = yylhs[yyk];)~",
+    R"~(    yyj = yyl;)~",
     R"~(    if (yyst == 0 && yyj == 0))~",
     R"~(    {)~",
     R"~(#if YYDEBUG)~",

@@ -784,7 +784,8 @@ TEST(Size, TenMegabyteGrammar) {
     // text block with its two marks, the union, the tokens, %type, "%%",
     // the 3000 lines of s, then x0 to x2999.
     const size_t last_line = (15000 + 2) + 1002 + 3000 + 1 + 1 + 3000 + 3000;
-    EXPECT_TRUE(contains(code, "case 6000:\n#line " + num(last_line) +
+    // x2999 is the 3001st nonterminal; the goal s is the first.
+    EXPECT_TRUE(contains(code, "case 6000: yyl = 3000; yyj = 1; yyval = yyvp[1-yyj];\n#line " + num(last_line) +
                                    " \"gram.y\"\n{ yyval.f0 = yyvsp[0].f0; " + padding + "}\nbreak;\n"));
     EXPECT_FALSE(contains(code, "case 6001:"));
     EXPECT_TRUE(contains(code, "int trailing_39999 = 39999; /* trailing padding padding padding */\n"));
@@ -842,7 +843,7 @@ TEST(Size, MegabyteActionLineIsCopiedWhole) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.work_files_left.empty());
     const std::string translated = repeat("x = yyvsp[0] + yyval; /*}*/ y = \"{\"; ", MB / 28);
-    EXPECT_TRUE(contains(r.file("y.tab.c"), "case 1:\n#line 3 \"gram.y\"\n{" + translated + "}\nbreak;\n"));
+    EXPECT_TRUE(contains(r.file("y.tab.c"), "case 1: yyl = 0; yyj = 1; yyval = yyvp[1-yyj];\n#line 3 \"gram.y\"\n{" + translated + "}\nbreak;\n"));
 }
 
 TEST(Size, LiteralOfHundredThousandEscapes) {

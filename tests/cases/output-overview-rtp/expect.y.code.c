@@ -82,7 +82,7 @@ int Parser::yyparse()
     short *yysp = yyssp;
     YYSTYPE *yyvp = yyvsp;
     int yytok = yychar;
-    int yyk = 0, yyj = 0;
+    int yyk = 0, yyj = 0, yyl = 0;
 yyloop:
     if ((yyk = yydefred[yyst])) goto yyreduce;
     if (yytok < 0)
@@ -195,17 +195,21 @@ yyreduce:
         printf("%sdebug: state %d, reducing by rule %d (%s)\n",
                 YYPREFIX, yyst, yyk, yyrule[yyk]);
 #endif
-    yyj = yylen[yyk];
-    yyval = yyvp[1-yyj];
     yyvsp = yyvp; yychar = yytok;
     switch (yyk)
     {
+case 1: yyl = 0; yyj = 3; yyval = yyvp[1-yyj]; break;
+case 2: yyl = 0; yyj = 1; yyval = yyvp[1-yyj]; break;
+    default:
+        yyl = yylhs[yyk]; yyj = yylen[yyk];
+        yyval = yyvp[1-yyj];
+        break;
     }
     yytok = yychar;
     yysp -= yyj;
     yyst = *yysp;
     yyvp -= yyj;
-    yyj = yylhs[yyk];
+    yyj = yyl;
     if (yyst == 0 && yyj == 0)
     {
 #if YYDEBUG

@@ -124,7 +124,7 @@ int Parser::yyparse()
     short *yysp = yyssp;
     YYSTYPE *yyvp = yyvsp;
     int yytok = yychar;
-    int yyk = 0, yyj = 0;
+    int yyk = 0, yyj = 0, yyl = 0;
     if (yyssp == yyss) *yylsp = yylloc;
 yyloop:
     if ((yyk = yydefred[yyst])) goto yyreduce;
@@ -245,28 +245,30 @@ yyreduce:
         printf("%sdebug: state %d, reducing by rule %d (%s)\n",
                 YYPREFIX, yyst, yyk, yyrule[yyk]);
 #endif
-    yyj = yylen[yyk];
-    yyval = yyvp[1-yyj];
-    YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);
     yyvsp = yyvp; yychar = yytok;
     switch (yyk)
     {
-case 1:
+case 1: yyl = 0; yyj = 1; yyval = yyvp[1-yyj]; YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);
 #line 14 "gram.y"
 { yyval.text = yyvsp[0].text; yyloc = yylsp[0]; }
 break;
-case 2:
+case 2: yyl = 0; yyj = 2; yyval = yyvp[1-yyj]; YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);
 #line 15 "gram.y"
 { yyval.text = yyvsp[-1].text; (void)yylsp[-3]; }
 break;
-#line 263 "y.tab.c"
+#line 260 "y.tab.c"
+    default:
+        yyl = yylhs[yyk]; yyj = yylen[yyk];
+        yyval = yyvp[1-yyj];
+        YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);
+        break;
     }
     yytok = yychar;
     yysp -= yyj;
     yyst = *yysp;
     yyvp -= yyj;
     yylsp -= yyj;
-    yyj = yylhs[yyk];
+    yyj = yyl;
     if (yyst == 0 && yyj == 0)
     {
 #if YYDEBUG
@@ -344,12 +346,12 @@ void Parser::yydestruct(int yysym, YYSTYPE *yyvaluep, YYLTYPE *yylocp)
     case 259:
 #line 9 "gram.y"
 { release(ctx, (*yyvaluep).text, (*yylocp)); }
-#line 348 "y.tab.c"
+#line 350 "y.tab.c"
         break;
     case 258:
 #line 10 "gram.y"
 { }
-#line 353 "y.tab.c"
+#line 355 "y.tab.c"
         break;
     default:
         break;

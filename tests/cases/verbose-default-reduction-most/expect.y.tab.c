@@ -157,7 +157,7 @@ int Parser::yyparse()
     short *yysp = yyssp;
     YYSTYPE *yyvp = yyvsp;
     int yytok = yychar;
-    int yyk = 0, yyj = 0;
+    int yyk = 0, yyj = 0, yyl = 0;
 yyloop:
     if ((yyk = yydefred[yyst])) goto yyreduce;
     if (yytok < 0)
@@ -271,17 +271,28 @@ yyreduce:
         printf("%sdebug: state %d, reducing by rule %d (%s)\n",
                 YYPREFIX, yyst, yyk, yyrule[yyk]);
 #endif
-    yyj = yylen[yyk];
-    yyval = yyvp[1-yyj];
     yyvsp = yyvp; yychar = yytok;
     switch (yyk)
     {
+case 1: yyl = 0; yyj = 0; yyval = yyvp[1-yyj]; break;
+case 2: yyl = 0; yyj = 2; yyval = yyvp[1-yyj]; break;
+case 3: yyl = 1; yyj = 2; yyval = yyvp[1-yyj]; break;
+case 4: yyl = 1; yyj = 2; yyval = yyvp[1-yyj]; break;
+case 5: yyl = 2; yyj = 3; yyval = yyvp[1-yyj]; break;
+case 6: yyl = 2; yyj = 3; yyval = yyvp[1-yyj]; break;
+case 7: yyl = 2; yyj = 3; yyval = yyvp[1-yyj]; break;
+case 8: yyl = 2; yyj = 3; yyval = yyvp[1-yyj]; break;
+case 9: yyl = 2; yyj = 1; yyval = yyvp[1-yyj]; break;
+    default:
+        yyl = yylhs[yyk]; yyj = yylen[yyk];
+        yyval = yyvp[1-yyj];
+        break;
     }
     yytok = yychar;
     yysp -= yyj;
     yyst = *yysp;
     yyvp -= yyj;
-    yyj = yylhs[yyk];
+    yyj = yyl;
     if (yyst == 0 && yyj == 0)
     {
 #if YYDEBUG
