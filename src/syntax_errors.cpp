@@ -91,7 +91,11 @@ const char *const functions[] = {
     // entry, its right side still above the stack's top): the stack at the
     // reading is rebuilt from it now, unless it has been since the reading;
     // a shift's push needs no log.  The log is then empty.  Returns its end,
-    // or null if the stack itself is full.
+    // or null if the stack itself is full.  It is kept out of line: inlined
+    // into the loop, it takes registers that the loop's values need.
+    "#if defined(__GNUC__)",
+    "__attribute__((noinline, cold))",
+    "#endif",
     "short *Parser::yyroom(short *yytop, int yyreducing)",
     "{",
     "    short *yyempty = yyss + yystacksize - 1;",
