@@ -6,6 +6,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -66,13 +67,28 @@ static int copy_part(CodeWriter &code, FILE *in, long n, int last) {
 // sits after the load of the rule itself: once the jump into the case is
 // predicted, they can start at once.  The constants go on the label's own
 // line, so that the lines of the actions stay where they are.
-static std::string rule_prologue(const Grammar &g, int rule) {
+// The buffer of a case's text: its label, its prologue and a break.
+struct CaseText {
+    char text[160];
+    size_t len = 0;
+
+    void add(const char *piece) {
+        const size_t n = strlen(piece);
+        memcpy(text + len, piece, n);
+        len += n;
+    }
+    void add(int number) { len = static_cast<size_t>(std::to_chars(text + len, text + sizeof text, number).ptr - text); }
+};
+
+static void add_rule_prologue(CaseText &c, const Grammar &g, int rule) {
     const int r = rule + 2;
-    std::string s = " yyl = " + std::to_string(g.symbol_value[g.rlhs[r]]) +
-                    "; yyj = " + std::to_string(g.rrhs[r + 1] - g.rrhs[r] - 1) + ";";
-    if (!g.variant) s += " yyval = yyvp[1-yyj];";
-    if (g.locations_used) s += " YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);";
-    return s;
+    c.add(" yyl = ");
+    c.add(g.symbol_value[g.rlhs[r]]);
+    c.add("; yyj = ");
+    c.add(g.rrhs[r + 1] - g.rrhs[r] - 1);
+    c.add(";");
+    if (!g.variant) c.add(" yyval = yyvp[1-yyj];");
+    if (g.locations_used) c.add(" YYLLOC_DEFAULT(yyloc, (yylsp - yyj), yyj);");
 }
 
 void output_semantic_actions(CodeWriter &code, const Grammar &g) {
@@ -82,7 +98,9 @@ void output_semantic_actions(CodeWriter &code, const Grammar &g) {
     int last = EOF;
     for (const action_case &c : g.action_cases) {
         last = copy_part(code, in, c.label_end - at, last);
-        fputs(rule_prologue(g, c.rule).c_str(), code.code_file);
+        CaseText prologue;
+        add_rule_prologue(prologue, g, c.rule);
+        fwrite(prologue.text, 1, prologue.len, code.code_file);
         has_case[static_cast<size_t>(c.rule)] = true;
         at = c.label_end;
     }
@@ -97,7 +115,13 @@ void output_semantic_actions(CodeWriter &code, const Grammar &g) {
     // The rules without an action of their own.
     for (int rule = 1; rule < g.nrules - 2; ++rule) {
         if (has_case[static_cast<size_t>(rule)]) continue;
-        fprintf(code.code_file, "case %d:%s break;\n", rule, rule_prologue(g, rule).c_str());
+        CaseText c;
+        c.add("case ");
+        c.add(rule);
+        c.add(":");
+        add_rule_prologue(c, g, rule);
+        c.add(" break;\n");
+        fwrite(c.text, 1, c.len, code.code_file);
         ++code.outline;
     }
 }
