@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common.h"
 #include "output_streams.h"
@@ -682,7 +683,7 @@ const char *const location_defaults[] = {
 namespace {
 
 struct feature {
-    const char *name;
+    std::string_view name;
     bool (*holds)(const Grammar &g);
 };
 
@@ -700,7 +701,7 @@ const feature features[] = {
     {"variant", [](const Grammar &g) { return g.variant; }},
 };
 
-bool feature_holds(const Grammar &g, const std::string &name) {
+bool feature_holds(const Grammar &g, std::string_view name) {
     for (const feature &f : features)
         if (name == f.name) return f.holds(g);
     TARN_ASSERT(!"unknown skeleton condition");
@@ -718,7 +719,7 @@ bool condition_holds(const Grammar &g, const char *begin, const char *end) {
         }
         const char *name = p;
         while (p < end && *p != ' ' && *p != '&') ++p;
-        if (feature_holds(g, std::string(name, p)) == negated) return false;
+        if (feature_holds(g, std::string_view(name, static_cast<size_t>(p - name))) == negated) return false;
         while (p < end && *p == ' ') ++p;
         if (p < end) {
             TARN_ASSERT(p + 1 < end && p[0] == '&' && p[1] == '&');
@@ -768,6 +769,12 @@ static void write_marked_line(CodeWriter &out, const Grammar &g, const char *tex
     const char *close = strchr(text, ']');
     TARN_ASSERT(text[1] == '[' && close != nullptr && close[1] == ' ');
     if (!condition_holds(g, text + 2, close)) return;
+    if (strstr(close + 2, "$(") == nullptr) {
+        ++out.outline;
+        fputs(close + 2, out.code_file);
+        putc('\n', out.code_file);
+        return;
+    }
     std::string line;
     for (const char *p = close + 2; *p != '\0'; ++p) {
         const char *end;
