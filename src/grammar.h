@@ -51,7 +51,6 @@ struct DeclaredOptions {
     bool no_lines = false;      // %no-lines
 };
 
-// The text of a %code block and the grammar-file line where it began.
 // A case of the actions' switch in the action work file: its rule (by its
 // number in the generated tables) and the offset of the end of its
 // `case N:` label, where the code writer puts the rule's length and left
@@ -61,6 +60,7 @@ struct action_case {
     long label_end;
 };
 
+// The text of a %code block and the grammar-file line where it began.
 struct code_block {
     int lineno;
     std::string text;
@@ -128,12 +128,12 @@ struct Grammar {
     // first names them; the actions' cases (action work file) already carry
     // the typed references and each value's destruction.
     bool variant = false;
-    // The cases the reader wrote to the action work file, in file order.
-    std::vector<action_case> action_cases;
     std::vector<std::string> value_types;
     // By token code (up to the highest one): the index of the token's type in
     // value_types plus one, or 0 for a token without a value.
     std::vector<int> token_types;
+    // The cases the reader wrote to the action work file, in file order.
+    std::vector<action_case> action_cases;
     std::vector<parse_param> parse_params;
     // The parse parameters passed to yylex, in the order of their %lex-param
     // or %param declarations, as indices into parse_params.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -17,32 +18,6 @@
 #include "typed_values.h"
 
 // ---------------------------------------------------------------- copied text
-
-// Copies the rest of `in` to the code file in blocks, counting its newlines.
-// Returns the last byte copied, or `last` when nothing was left.
-static int copy_rest(CodeWriter &code, FILE *in, int last) {
-    char buf[8192];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, in)) > 0) {
-        fwrite(buf, 1, n, code.code_file);
-        for (const char *p = buf, *end = buf + n;
-             (p = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;
-             ++p)
-            ++code.outline;
-        last = static_cast<unsigned char>(buf[n - 1]);
-    }
-    return last;
-}
-
-void output_stored_text(CodeWriter &code) {
-    FILE *in = reopen_work_file(text_file, text_file_name);
-    int c = getc(in);
-    if (c == EOF) return;
-    putc(c, code.code_file);
-    if (c == '\n') ++code.outline;
-    copy_rest(code, in, c);
-    if (!lflag) return_directive(code);
-}
 
 // Copies up to `n` bytes of `in` to the code file, counting their newlines.
 // Returns the last byte copied, or `last` when none was.
@@ -60,13 +35,19 @@ static int copy_part(CodeWriter &code, FILE *in, long n, int last) {
     return last;
 }
 
-// note [rule constants]: every rule has a case in the actions' switch, and
-// the case sets the rule's left side (yyl) and length (yyj) as constants,
-// with $$ = $1 and the default location after them.  The loop's pop and goto
-// after the switch then do not wait for a load of yylhs and yylen, which
-// sits after the load of the rule itself: once the jump into the case is
-// predicted, they can start at once.  The constants go on the label's own
-// line, so that the lines of the actions stay where they are.
+// Copies the rest of `in` to the code file.
+static int copy_rest(CodeWriter &code, FILE *in, int last) { return copy_part(code, in, LONG_MAX, last); }
+
+void output_stored_text(CodeWriter &code) {
+    FILE *in = reopen_work_file(text_file, text_file_name);
+    int c = getc(in);
+    if (c == EOF) return;
+    putc(c, code.code_file);
+    if (c == '\n') ++code.outline;
+    copy_rest(code, in, c);
+    if (!lflag) return_directive(code);
+}
+
 // The buffer of a case's text: its label, its prologue and a break.
 struct CaseText {
     char text[160];
@@ -77,9 +58,18 @@ struct CaseText {
         memcpy(text + len, piece, n);
         len += n;
     }
-    void add(int number) { len = static_cast<size_t>(std::to_chars(text + len, text + sizeof text, number).ptr - text); }
+    void add(int number) {
+        len = static_cast<size_t>(std::to_chars(text + len, text + sizeof text, number).ptr - text);
+    }
 };
 
+// note [rule constants]: every rule has a case in the actions' switch, and
+// the case sets the rule's left side (yyl) and length (yyj) as constants,
+// with $$ = $1 and the default location after them.  The loop's pop and goto
+// after the switch then do not wait for a load of yylhs and yylen, which
+// sits after the load of the rule itself: once the jump into the case is
+// predicted, they can start at once.  The constants go on the label's own
+// line, so that the lines of the actions stay where they are.
 static void add_rule_prologue(CaseText &c, const Grammar &g, int rule) {
     const int r = rule + 2;
     c.add(" yyl = ");

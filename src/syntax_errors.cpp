@@ -11,11 +11,11 @@
 // last one is the log's first), and every reading of a token empties it.
 // The loop's `yytop` is then both the log's end and the highest slot the
 // stack may push to, so the push's test of a full stack is also the test of
-// a stack that meets the log: the log costs a store per reduction and
-// nothing else.  At a syntax error the logged reductions are taken back,
-// last first, from the stack met there: a rule's right side (yyrhs) leads
-// from the state below it through its shifts and gotos to the states it
-// popped.  Recovery's shift of the error token empties the log too, since
+// a stack that meets the log: the log costs a store per reduction, a reset
+// per reading and the register that holds its end.  At a syntax error the
+// logged reductions are taken back, last first, from the stack met there: a
+// rule's right side (yyrhs) leads from the state below it through its shifts
+// and gotos to the states it popped.  Recovery's shift of the error token empties the log too, since
 // the lookahead is tried anew from there.  When a reduction's push meets the
 // log, the stack at the reading is rebuilt there and then into the save area
 // and marked as saved, and the log is emptied; a shift's push needs no log.
