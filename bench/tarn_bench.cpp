@@ -351,7 +351,7 @@ void timed_run() {
         r.ngotos = lookaheads.goto_map.empty() ? 0 : lookaheads.goto_map[grammar.nsyms];
         actions = make_parser(grammar, automaton, lookaheads);
         mark(3);
-        verbose(grammar, automaton, lookaheads, actions);
+        verbose(grammar, kernels(automaton), lookaheads, actions);
         mark(4);
     }
     check_expected_conflicts(grammar, actions);

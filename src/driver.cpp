@@ -39,6 +39,7 @@ void done(int k) {
 }
 
 int run_phases(void (*phases)()) {
+    space_exhausted = false;
     try {
         try {
             phases();
@@ -221,6 +222,21 @@ void check_output_files() {
     if (code_file != output_file) check_stream(code_file, code_file_name);
     check_stream(defines_file, defines_file_name);
     check_stream(verbose_file, verbose_file_name);
+}
+
+// Two streams on one file, under any name or link; a file that cannot be
+// looked at counts as shared.
+static bool same_file(FILE *a, FILE *b) {
+    struct stat sa, sb;
+    if (a == b || fstat(fileno(a), &sa) != 0 || fstat(fileno(b), &sb) != 0) return true;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool report_file_apart() {
+    if (verbose_file == nullptr) return false;
+    for (FILE *f : {output_file, code_file, defines_file})
+        if (f != nullptr && same_file(verbose_file, f)) return false;
+    return true;
 }
 
 static std::terminate_handler default_terminate;

@@ -27,6 +27,10 @@ void take_declared_options(const DeclaredOptions &options);
 // Flushes every output stream and ends the run with "cannot write" when one of
 // them failed; called before a successful end.
 void check_output_files();
+// Whether the report (-v) has a file of its own, which no other output file
+// of the run shares under any name: only then may it be written beside the
+// code, on a thread of its own.
+bool report_file_apart();
 // Runs the phases of one run: 0 when they finish, or the status of the
 // diagnostic that ended them.
 int run_phases(void (*phases)());

@@ -31,11 +31,10 @@ void fatal(const char *msg) {
     throw run_ended{2};
 }
 
-bool space_exhausted = false;
+std::atomic<bool> space_exhausted{false};
 
 void no_space() {
-    fprintf(stderr, "%s: f - out of space\n", myname);
-    space_exhausted = true;
+    if (!space_exhausted.exchange(true)) fprintf(stderr, "%s: f - out of space\n", myname);
     throw run_ended{2};
 }
 

@@ -8,6 +8,7 @@
 #ifndef TARN_ERROR_H
 #define TARN_ERROR_H
 
+#include <atomic>
 #include <string>
 
 #include "common.h"
@@ -20,8 +21,9 @@ struct run_ended {
 [[noreturn]] void fatal(const char *msg);
 [[noreturn]] void no_space();
 // Set by no_space before it throws: with the heap gone the exception itself
-// may not be had, and the run then ends in the terminate handler.
-extern bool space_exhausted;
+// may not be had, and the run then ends in the terminate handler.  The
+// report's thread may run out too, and the message is said once.
+extern std::atomic<bool> space_exhausted;
 [[noreturn]] void open_error(const char *filename);
 [[noreturn]] void write_error(const char *filename);
 [[noreturn]] void unexpected_EOF(int lineno);

@@ -402,3 +402,15 @@ Automaton lr0(const Grammar &g) {
     index_states(a);
     return a;
 }
+
+Kernels kernels(const Automaton &a) {
+    Kernels k;
+    k.first.reserve(a.nstates + 1);
+    k.first.push_back(0);
+    for (int s = 0; s < a.nstates; s++) {
+        const core *c = a.state_table[s];
+        k.items.insert(k.items.end(), c->items, c->items + c->nitems);
+        k.first.push_back(static_cast<int>(k.items.size()));
+    }
+    return k;
+}

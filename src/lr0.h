@@ -2,8 +2,9 @@
 // each state and the rules reduced in it, the tables that index them by state
 // number, and the derivation and nullability tables it is built from.  lr0
 // makes it from the packed grammar; lalr, mkpar, verbose, explain and graph
-// take it by const reference.  Nothing after the action lists reads it, so
-// tarn's driver lets it go before the tables are packed.
+// take it by const reference.  Nothing after the action lists reads it but
+// the report, which needs only the states' kernels (Kernels, a copy of them),
+// so tarn's driver lets it go before the tables are packed.
 #ifndef TARN_LR0_H
 #define TARN_LR0_H
 
@@ -65,6 +66,17 @@ struct Automaton {
     Automaton &operator=(Automaton &&other) noexcept;
     ~Automaton();
 };
+
+// The kernel items of every state, copied out of the automaton for a reader
+// that outlives it: the report, written while the automaton's memory goes to
+// the table packer.
+struct Kernels {
+    std::vector<int> first;  // nstates + 1 entries
+    std::vector<short> items;
+    const short *begin(int s) const { return items.data() + first[s]; }
+    const short *end(int s) const { return items.data() + first[s + 1]; }
+};
+Kernels kernels(const Automaton &a);
 
 // The pieces of lr0, callable one by one: a test can check the derivations
 // and nullability of a grammar without building the states.

@@ -9,6 +9,7 @@
 #include "output.h"
 #include "reader.h"
 #include "settings.h"
+#include "side_job.h"
 #include "skeleton.h"
 #include "tables.h"
 #include "verbose.h"
@@ -18,18 +19,29 @@ static void generate(CodeWriter &code, const Grammar &grammar) {
     print_grammar(grammar);
     Lookaheads lookaheads;
     Actions actions;
+    Kernels states;
     {
-        // The states end here: nothing after the action lists reads them, and
-        // the table packer's vectors take their memory.
+        // The automaton ends here: nothing after the action lists reads it
+        // but the report, which takes a copy of its kernels, and the table
+        // packer's vectors take its memory.
         const Automaton automaton = lr0(grammar);
         lookaheads = lalr(grammar, automaton);
         actions = make_parser(grammar, automaton, lookaheads);
-        verbose(grammar, automaton, lookaheads, actions);
+        if (vflag) states = kernels(automaton);
     }
+    // The report, on a thread of its own where no other output shares its
+    // file, is written while the tables are packed and the code is written;
+    // declared after what it reads, it ends first.
+    SideJob report;
+    if (vflag && report_file_apart())
+        report.start([&] { verbose(grammar, states, lookaheads, actions); });
+    else
+        verbose(grammar, states, lookaheads, actions);
     check_expected_conflicts(grammar, actions);
 
     const Tables tables = pack_tables(grammar, lookaheads, actions);
     output(code, grammar, actions, tables);
+    report.finish();
 }
 
 // The output files are opened once the grammar has been read: its own

@@ -153,7 +153,9 @@ public:
     }
 
 private:
-    static constexpr size_t capacity = 1 << 18;
+    // Written on a thread of its own beside the packing of the tables, the
+    // report keeps its buffer small: its pages add to the run's peak.
+    static constexpr size_t capacity = 1 << 16;
     static constexpr size_t slack = PieceTable::pad;
     FILE *file;
     // Left unset: only the bytes a small report writes are touched.
@@ -171,7 +173,7 @@ struct LinePieces {
     PieceTable goto_line;  // by state: "\t<name>  goto N\n"
     PieceTable reduce;     // by rule: "reduce N\n", N as the user numbers rules
 
-    LinePieces(const Grammar &g, const Automaton &a) {
+    LinePieces(const Grammar &g, const std::vector<short> &accessing_symbol) {
         std::vector<size_t> name_length(g.nsyms);
         for (int i = 0; i < g.nsyms; i++) {
             size_t n = name_length[i] = strlen(g.symbol_name[i]);
@@ -179,8 +181,8 @@ struct LinePieces {
         }
         front.finish();
         char number[16];
-        for (int i = 0; i < a.nstates; i++) {
-            int symbol = a.accessing_symbol[i];
+        for (int i = 0; i < static_cast<int>(accessing_symbol.size()); i++) {
+            int symbol = accessing_symbol[i];
             const char *name = g.symbol_name[symbol];
             size_t n = name_length[symbol];
             size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, i).ptr - number);
@@ -201,22 +203,33 @@ struct LinePieces {
 
 // The writing of the states and the summary of one report.
 struct Report {
-    Report(const Grammar &grammar, const Automaton &automaton, const Lookaheads &lookaheads,
+    Report(const Grammar &grammar, const Kernels &states, const Lookaheads &lookaheads,
            const Actions &acts)
-        : g(grammar), a(automaton), la(lookaheads), actions(acts), out(verbose_file),
-          pieces(grammar, automaton) {}
+        : g(grammar), kernels(states), la(lookaheads), actions(acts),
+          accessing_symbol(acts.accessing_symbol), nstates(acts.nstates()), out(verbose_file),
+          pieces(grammar, acts.accessing_symbol) {
+        index_gotos();
+    }
 
     const Grammar &g;
-    const Automaton &a;
+    const Kernels &kernels;
     const Lookaheads &la;
     const Actions &actions;
+    const std::vector<short> &accessing_symbol;
+    const int nstates;
     ReportWriter out;
     const LinePieces pieces;
+    // The states each state goes to on a nonterminal, in the order of the
+    // nonterminals: those of state s are goto_to[goto_first[s]] ..
+    // goto_to[goto_first[s+1]-1].
+    std::vector<int> goto_first;
+    std::vector<short> goto_to;
     // The empty rules reduced in the state being written, ascending.
     std::vector<int> null_rules;
     // The reductions of the state being written that have lines of their own.
     std::vector<const action *> reduce_lines;
 
+    void index_gotos();
     void write();
     // A symbol's name, from the front of its action lines.
     void put_name(int symbol) {
@@ -259,9 +272,8 @@ void Report::print_conflicts(int state) {
 }
 
 void Report::print_core(int state) {
-    const core *statep = a.state_table[state];
-    for (int i = 0; i < statep->nitems; i++) {
-        int item = statep->items[i];
+    for (const short *k = kernels.begin(state), *end = kernels.end(state); k != end; ++k) {
+        int item = *k;
         int rule = g.rule_of_item(item);
         out.put_char('\t');
         put_name(g.rlhs[rule]);
@@ -313,7 +325,7 @@ void Report::print_list(const action *p, const action *end, int defred) {
     for (; p != end; ++p) {
         if (p->action_code == 1) {
             if (p->suppressed != 0) continue;
-            if (p->symbol == a.accessing_symbol[p->number]) {
+            if (p->symbol == accessing_symbol[p->number]) {
                 out.put_piece(pieces.shift_line, p->number);
             } else {
                 out.put_piece(pieces.front, p->symbol);
@@ -340,13 +352,23 @@ void Report::print_list(const action *p, const action *end, int defred) {
     }
 }
 
+// The gotos are kept by nonterminal; the report lists them by state.
+void Report::index_gotos() {
+    const int ngotos = la.goto_map.empty() ? 0 : la.goto_map[g.nsyms];
+    goto_first.assign(nstates + 1, 0);
+    for (int i = 0; i < ngotos; i++) goto_first[la.from_state[i] + 1]++;
+    for (int s = 0; s < nstates; s++) goto_first[s + 1] += goto_first[s];
+    goto_to.resize(ngotos);
+    std::vector<int> next(goto_first.begin(), goto_first.end() - 1);
+    for (int symbol = g.start_symbol; symbol < g.nsyms; symbol++)
+        for (int i = la.goto_map[symbol]; i < la.goto_map[symbol + 1]; i++)
+            goto_to[next[la.from_state[i]]++] = la.to_state[i];
+}
+
 void Report::print_gotos(int stateno) {
     out.put_char('\n');
-    // The shifts are in symbol order, so the gotos are the last of them.
-    const shifts *sp = a.shift_table[stateno];
-    int first = sp->nshifts;
-    while (first > 0 && a.accessing_symbol[sp->shift[first - 1]] >= g.start_symbol) first--;
-    for (int i = first; i < sp->nshifts; i++) out.put_piece(pieces.goto_line, sp->shift[i]);
+    for (int i = goto_first[stateno]; i < goto_first[stateno + 1]; i++)
+        out.put_piece(pieces.goto_line, goto_to[i]);
 }
 
 void Report::print_actions(int stateno) {
@@ -354,9 +376,7 @@ void Report::print_actions(int stateno) {
     if (!actions.empty(stateno)) {
         print_list(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
     }
-    const shifts *sp = a.shift_table[stateno];
-    if (sp != nullptr && sp->nshifts > 0 && a.accessing_symbol[sp->shift[sp->nshifts - 1]] >= g.start_symbol)
-        print_gotos(stateno);
+    if (goto_first[stateno] != goto_first[stateno + 1]) print_gotos(stateno);
 }
 
 void Report::print_state(int state) {
@@ -383,7 +403,7 @@ void Report::log_unused() {
 void Report::log_conflicts() {
     const std::vector<short> &SRconflicts = actions.SRconflicts, &RRconflicts = actions.RRconflicts;
     out.put_format("\n\n");
-    for (int i = 0; i < a.nstates; i++) {
+    for (int i = 0; i < nstates; i++) {
         if (!SRconflicts[i] && !RRconflicts[i]) continue;
         out.put_format("State %d contains ", i);
         if (SRconflicts[i] == 1)
@@ -401,11 +421,11 @@ void Report::log_conflicts() {
 
 void Report::write() {
     out.put_format("\f\n");
-    for (int i = 0; i < a.nstates; i++) print_state(i);
+    for (int i = 0; i < nstates; i++) print_state(i);
     if (actions.nunused) log_unused();
     if (actions.SRtotal || actions.RRtotal) log_conflicts();
     out.put_format("\n\n%d terminals, %d nonterminals\n", g.ntokens, g.nvars);
-    out.put_format("%d grammar rules, %d states\n", g.nrules - 2, a.nstates);
+    out.put_format("%d grammar rules, %d states\n", g.nrules - 2, nstates);
     out.flush();
 }
 
@@ -439,8 +459,9 @@ void print_grammar(const Grammar &g) {
     out.flush();
 }
 
-void verbose(const Grammar &g, const Automaton &a, const Lookaheads &la, const Actions &actions) {
+void verbose(const Grammar &g, const Kernels &kernels, const Lookaheads &la,
+             const Actions &actions) {
     if (!vflag) return;
-    Report report(g, a, la, actions);
+    Report report(g, kernels, la, actions);
     report.write();
 }

@@ -1,6 +1,8 @@
 // The verbose report (-v, the .output file): the rule listing, written as
 // soon as the grammar is read, and then the states, their items and actions
-// and the conflicts.  It only reads the values of the earlier phases.
+// and the conflicts.  It only reads the values of the earlier phases, and of
+// the automaton only the kernels: tarn's driver writes it on a thread of its
+// own while the automaton's memory goes to the table packer.
 #ifndef TARN_VERBOSE_H
 #define TARN_VERBOSE_H
 
@@ -11,6 +13,7 @@
 
 // Both do nothing without -v.
 void print_grammar(const Grammar &g);
-void verbose(const Grammar &g, const Automaton &a, const Lookaheads &la, const Actions &actions);
+void verbose(const Grammar &g, const Kernels &kernels, const Lookaheads &la,
+             const Actions &actions);
 
 #endif

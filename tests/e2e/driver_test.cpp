@@ -752,20 +752,24 @@ TEST_P(HeapExhaustion, EndsAsOutOfSpace) {
         if (run(kb, "-x", &out) == 1) start = kb;
     ASSERT_NE(start, 0) << "the tool never started";
 
-    bool exhausted = false, completed = false;
-    for (long kb = start; kb < start + 100000 && !completed; kb += 250) {
-        int status = run(kb, "gram.y", &out);
-        if (status == 2) {
-            EXPECT_EQ(out, "./tarn: f - out of space\n") << kb << " KiB";
-            exhausted = true;
-        } else {
-            EXPECT_EQ(status, 0) << kb << " KiB: " << out;
-            completed = true;
+    // With -v the report is written on a thread of its own, where one can be
+    // had: either thread may run out, or both, and the run says so once.
+    for (const char *args : {"gram.y", "-v gram.y"}) {
+        bool exhausted = false, completed = false;
+        for (long kb = start; kb < start + 100000 && !completed; kb += 250) {
+            int status = run(kb, args, &out);
+            if (status == 2) {
+                EXPECT_EQ(out, "./tarn: f - out of space\n") << args << ", " << kb << " KiB";
+                exhausted = true;
+            } else {
+                EXPECT_EQ(status, 0) << args << ", " << kb << " KiB: " << out;
+                completed = true;
+            }
+            EXPECT_TRUE(list_dir(dir / "tmp").empty()) << args << ", " << kb << " KiB";
         }
-        EXPECT_TRUE(list_dir(dir / "tmp").empty()) << kb << " KiB";
+        EXPECT_TRUE(exhausted) << args;
+        EXPECT_TRUE(completed) << args;
     }
-    EXPECT_TRUE(exhausted);
-    EXPECT_TRUE(completed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grammars, HeapExhaustion, ::testing::Values(many_rules, long_literal),

@@ -85,6 +85,35 @@ TEST(Expect, CountsAgainstTheGrammar) {
     }
 }
 
+// The report is written beside the packing of the tables, and the count is
+// checked before they are packed: a count that ends the run still leaves the
+// whole report.  The grammar's report runs to megabytes (300 states that each
+// shift 300 tokens), so it is still being written when the count is checked.
+TEST(Expect, MismatchLeavesTheWholeReport) {
+    std::string wide = "%token IF ELSE W X Z";
+    for (int i = 0; i < 300; ++i) wide += " A" + std::to_string(i) + " T" + std::to_string(i);
+    wide += "\n";
+    std::string more = "top : l ;\nl :";
+    for (int i = 0; i < 300; ++i) more += (i ? " | A" : " A") + std::to_string(i) + " w";
+    more += " ;\nw :";
+    for (int i = 0; i < 300; ++i) more += (i ? " | T" : " T") + std::to_string(i);
+    more += " ;\n";
+    auto grammar = [&](const std::string &decls) { return wide + decls + rules + more; };
+
+    TempDir matching, mismatch;
+    RunResult ok = run_tarn(matching, grammar("%expect 1\n%expect-rr 1\n"), {"-v", "gram.y"});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    RunResult r = run_tarn(mismatch, grammar("%expect 2\n%expect-rr 1\n"), {"-v", "gram.y"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, unused + "tarn: 1 shift/reduce conflict.\n"
+                     "tarn: e - line 2 of \"gram.y\", expected 2 shift/reduce conflicts, found 1\n");
+    EXPECT_FALSE(r.has("y.tab.c"));
+    const std::string report = ok.file("y.output");
+    EXPECT_GT(report.size(), 1000000u);
+    EXPECT_EQ(r.file("y.output"), report);
+    EXPECT_TRUE(r.work_files_left.empty());
+}
+
 // A grammar without conflicts, and the declarations' own syntax.
 TEST(Expect, NoConflictsAndSyntax) {
     const struct {

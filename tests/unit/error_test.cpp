@@ -51,6 +51,8 @@ public:
     explicit Settings(const char *file) : myname_(myname), input_(input_file_name) {
         myname = "mytool";
         input_file_name = file;
+        // Each call stands for a run of its own, which says out of space once.
+        space_exhausted = false;
     }
     ~Settings() {
         myname = myname_;

@@ -21,6 +21,7 @@
 #include "error.h"
 #include "files.h"
 #include "settings.h"
+#include "side_job.h"
 #include "stderr_capture.h"
 #include "tarn_test.h"
 
@@ -268,6 +269,42 @@ INSTANTIATE_TEST_SUITE_P(
                "gram.tab.c", "gram.code.c", "gram.tab.h", "gram.output"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The report is written on a thread of its own only where no other output
+// of the run shares its file, under the same name, another or a link.
+TEST(ReportFileApart, NoOtherOutputSharesTheReportsFile) {
+    TempDir dir;
+    const std::string report = dir / "y.output", code = dir / "y.tab.c";
+    FILE *r = fopen(report.c_str(), "w");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(link(report.c_str(), (dir / "hard").c_str()), 0);
+    ASSERT_EQ(symlink(report.c_str(), (dir / "soft").c_str()), 0);
+    FILE *c = fopen(code.c_str(), "w");
+    FILE *same = fopen(report.c_str(), "w");
+    FILE *hard = fopen((dir / "hard").c_str(), "w");
+    FILE *soft = fopen((dir / "soft").c_str(), "w");
+    ASSERT_TRUE(c && same && hard && soft);
+    const struct {
+        const char *name;
+        FILE *report, *output, *code, *defines;
+        bool apart;
+    } cases[] = {
+        {"no report", nullptr, c, c, nullptr, false},
+        {"files of their own", r, c, c, nullptr, true},
+        {"the code under the report's name", r, same, same, nullptr, false},
+        {"a separate code file on a link", r, c, hard, nullptr, false},
+        {"the header on a symbolic link", r, c, c, soft, false},
+    };
+    for (const auto &t : cases) {
+        verbose_file = t.report;
+        output_file = t.output;
+        code_file = t.code;
+        defines_file = t.defines;
+        EXPECT_EQ(report_file_apart(), t.apart) << t.name;
+    }
+    verbose_file = output_file = code_file = defines_file = nullptr;
+    for (FILE *f : {r, c, same, hard, soft}) fclose(f);
+}
+
 // run_phases hands back the status of the diagnostic that ended the phases
 // and leaves the process running; a bad_alloc is out of space.
 struct Phases {
@@ -322,6 +359,17 @@ INSTANTIATE_TEST_SUITE_P(
         Phases{"bad_alloc",
                [] {
                    phases_reached = 1;
+                   throw std::bad_alloc();
+               },
+               2, "tarn: f - out of space\n"},
+        // The report's thread ran out, and then the main one: the job is
+        // waited for before the main one's bad_alloc is taken for out of
+        // space, and the run says so once.
+        Phases{"out_of_space_on_both_threads",
+               [] {
+                   phases_reached = 1;
+                   SideJob job;
+                   job.start([] { no_space(); });
                    throw std::bad_alloc();
                },
                2, "tarn: f - out of space\n"}),
