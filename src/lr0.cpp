@@ -4,6 +4,7 @@
 #include "closure.h"
 #include "error.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -405,12 +406,12 @@ Automaton lr0(const Grammar &g) {
 
 Kernels kernels(const Automaton &a) {
     Kernels k;
-    k.first.reserve(a.nstates + 1);
-    k.first.push_back(0);
+    k.first.resize(a.nstates + 1);
+    for (int s = 0; s < a.nstates; s++) k.first[s + 1] = k.first[s] + a.state_table[s]->nitems;
+    k.items.resize(k.first[a.nstates]);
     for (int s = 0; s < a.nstates; s++) {
         const core *c = a.state_table[s];
-        k.items.insert(k.items.end(), c->items, c->items + c->nitems);
-        k.first.push_back(static_cast<int>(k.items.size()));
+        std::copy(c->items, c->items + c->nitems, k.items.begin() + k.first[s]);
     }
     return k;
 }

@@ -14,6 +14,10 @@
 #include "tables.h"
 #include "verbose.h"
 
+// The fewest actions for which the report is written on a thread of its own:
+// about a megabyte of report, a millisecond of writing.
+static constexpr size_t report_thread_actions = 20000;
+
 // Everything after the reading, from the grammar the reader returned.
 static void generate(CodeWriter &code, const Grammar &grammar) {
     print_grammar(grammar);
@@ -29,11 +33,12 @@ static void generate(CodeWriter &code, const Grammar &grammar) {
         actions = make_parser(grammar, automaton, lookaheads);
         if (vflag) states = kernels(automaton);
     }
-    // The report, on a thread of its own where no other output shares its
-    // file, is written while the tables are packed and the code is written;
-    // declared after what it reads, it ends first.
+    // A large grammar's report, on a thread of its own where no other output
+    // shares its file, is written while the tables are packed and the code is
+    // written; declared after what it reads, it ends first.  A small one is
+    // written here: starting a thread would cost more than it saves.
     SideJob report;
-    if (vflag && report_file_apart())
+    if (vflag && actions.records.size() >= report_thread_actions && report_file_apart())
         report.start([&] { verbose(grammar, states, lookaheads, actions); });
     else
         verbose(grammar, states, lookaheads, actions);

@@ -355,14 +355,17 @@ void Report::print_list(const action *p, const action *end, int defred) {
 // The gotos are kept by nonterminal; the report lists them by state.
 void Report::index_gotos() {
     const int ngotos = la.goto_map.empty() ? 0 : la.goto_map[g.nsyms];
-    goto_first.assign(nstates + 1, 0);
-    for (int i = 0; i < ngotos; i++) goto_first[la.from_state[i] + 1]++;
-    for (int s = 0; s < nstates; s++) goto_first[s + 1] += goto_first[s];
+    // Counted into the entry after each state's, then placed with that
+    // entry as the cursor, which leaves it where the next state's list
+    // begins.
+    goto_first.assign(nstates + 2, 0);
+    for (int i = 0; i < ngotos; i++) goto_first[la.from_state[i] + 2]++;
+    for (int s = 2; s <= nstates; s++) goto_first[s] += goto_first[s - 1];
     goto_to.resize(ngotos);
-    std::vector<int> next(goto_first.begin(), goto_first.end() - 1);
     for (int symbol = g.start_symbol; symbol < g.nsyms; symbol++)
         for (int i = la.goto_map[symbol]; i < la.goto_map[symbol + 1]; i++)
-            goto_to[next[la.from_state[i]]++] = la.to_state[i];
+            goto_to[goto_first[la.from_state[i] + 1]++] = la.to_state[i];
+    goto_first.pop_back();
 }
 
 void Report::print_gotos(int stateno) {
