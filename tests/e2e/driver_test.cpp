@@ -711,8 +711,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptWhileReading, ::testing::ValuesIn(sig
 
 // Under a growing address-space limit every run either ends with "out of
 // space" and status 2 or completes; it never crashes, and no work file
-// outlives it.  One grammar needs many small blocks, the other a few large
-// strings, which the code writer builds in standard-library strings.
+// outlives it.  One grammar needs many small blocks, another a few large
+// strings, which the code writer builds in standard-library strings, and the
+// third has the report (-v) written on a thread of its own.
 std::string many_rules() {
     std::string g = "%token";
     const int n = 1500;
@@ -731,14 +732,35 @@ std::string long_literal() {
     return "%token " + name + "\n%%\ns : " + name + " ;\n";
 }
 
-class HeapExhaustion : public ::testing::TestWithParam<std::string (*)()> {};
+// 400 states that each shift 400 tokens: enough actions for the report to be
+// written on a thread of its own, and enough memory needed after the thread
+// starts for the run to run out beside it.
+std::string wide_rows() {
+    std::string g = "%token";
+    for (int i = 0; i < 400; ++i) g += " A" + std::to_string(i) + " T" + std::to_string(i);
+    g += "\n%%\nl :";
+    for (int i = 0; i < 400; ++i) g += (i ? " | A" : " A") + std::to_string(i) + " w";
+    g += " ;\nw :";
+    for (int i = 0; i < 400; ++i) g += (i ? " | T" : " T") + std::to_string(i);
+    return g + " ;\n";
+}
+
+struct HeapGrammar {
+    const char *name;
+    std::string (*text)();
+    bool report_thread;  // with -v, the report is written on a thread of its own
+};
+
+void PrintTo(const HeapGrammar &g, std::ostream *os) { *os << g.name; }
+
+class HeapExhaustion : public ::testing::TestWithParam<HeapGrammar> {};
 
 TEST_P(HeapExhaustion, EndsAsOutOfSpace) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs far more address space than these limits";
 #endif
     TempDir dir;
-    write_file(dir / "gram.y", GetParam()());
+    write_file(dir / "gram.y", GetParam().text());
     mkdir((dir / "tmp").c_str(), 0700);
     ASSERT_EQ(symlink(TARN_BINARY, (dir / "tarn").c_str()), 0);
     auto run = [&](long kb, const std::string &args, std::string *out) {
@@ -752,27 +774,34 @@ TEST_P(HeapExhaustion, EndsAsOutOfSpace) {
         if (run(kb, "-x", &out) == 1) start = kb;
     ASSERT_NE(start, 0) << "the tool never started";
 
-    // With -v the report is written on a thread of its own, where one can be
-    // had: either thread may run out, or both, and the run says so once.
+    // With -v a large report is written on a thread of its own, where one
+    // can be had.  Below the room for the thread's stack the run goes on
+    // without it; above, either thread may run out, or both, and the run says
+    // so once.  So for such a report the scan goes on for 32 MiB past the
+    // first run that completes, beyond any usual stack.
     for (const char *args : {"gram.y", "-v gram.y"}) {
-        bool exhausted = false, completed = false;
-        for (long kb = start; kb < start + 100000 && !completed; kb += 250) {
+        const bool report = args[0] == '-' && GetParam().report_thread;
+        bool exhausted = false;
+        long completed_at = 0;
+        for (long kb = start; kb < start + 100000; kb += 250) {
+            if (completed_at != 0 && (!report || kb > completed_at + 32768)) break;
             int status = run(kb, args, &out);
             if (status == 2) {
                 EXPECT_EQ(out, "./tarn: f - out of space\n") << args << ", " << kb << " KiB";
                 exhausted = true;
             } else {
                 EXPECT_EQ(status, 0) << args << ", " << kb << " KiB: " << out;
-                completed = true;
+                if (completed_at == 0) completed_at = kb;
             }
             EXPECT_TRUE(list_dir(dir / "tmp").empty()) << args << ", " << kb << " KiB";
         }
         EXPECT_TRUE(exhausted) << args;
-        EXPECT_TRUE(completed) << args;
+        EXPECT_NE(completed_at, 0) << args;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammars, HeapExhaustion, ::testing::Values(many_rules, long_literal),
-                         [](const auto &info) {
-                             return std::string(info.index == 0 ? "many_rules" : "long_literal");
-                         });
+INSTANTIATE_TEST_SUITE_P(Grammars, HeapExhaustion,
+                         ::testing::Values(HeapGrammar{"many_rules", many_rules, false},
+                                           HeapGrammar{"long_literal", long_literal, false},
+                                           HeapGrammar{"wide_rows", wide_rows, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
