@@ -23,6 +23,11 @@ struct ActionBuilder {
     // is taken before the lookahead is examined, so the parser would reduce
     // on the token instead of reporting it as an error.
     std::vector<char> nonassoc_removed;
+    // By state: the rule of a state that only reduces, by that one rule, on
+    // some token other than `error`, or 0.  Such a state's default reduction
+    // is its only action, so its list is left empty (see Actions).
+    std::vector<short> only_default;
+    void find_only_defaults();
     void count_actions();
     // Scratch for build_list: a state's reductions as token << 16 | rule.
     std::vector<int> reduction_keys;
@@ -46,21 +51,41 @@ struct ActionBuilder {
 
 }  // namespace
 
+// A state with no shift on a token and one reduction, not the final state
+// (whose accepting is written apart from its list).  The error token is
+// symbol 1, and bits past the last token are never set in a lookahead set.
+void ActionBuilder::find_only_defaults() {
+    only_default.assign(a.nstates, 0);
+    const int tokensetsize = la.tokensetsize;
+    for (int s = 0; s < a.nstates; s++) {
+        if (s == out.final_state || la.lookaheads[s + 1] - la.lookaheads[s] != 1) continue;
+        const shifts *sp = a.shift_table[s];
+        if (sp != nullptr && sp->nshifts > 0 && a.accessing_symbol[sp->shift[0]] < g.start_symbol)
+            continue;
+        const int i = la.lookaheads[s];
+        const unsigned *row = la.LA.data() + static_cast<size_t>(i) * tokensetsize;
+        bool on_token = (row[0] & ~2u) != 0;
+        for (int w = 1; w < tokensetsize && !on_token; w++) on_token = row[w] != 0;
+        if (on_token) only_default[s] = la.LAruleno[i];
+    }
+}
+
 // The records are counted first, so that they take one allocation of their
 // own size.
 void ActionBuilder::count_actions() {
     size_t n = 0;
+    const int tokensetsize = la.tokensetsize;
     for (int s = 0; s < a.nstates; s++) {
+        if (only_default[s]) continue;
         const shifts *sp = a.shift_table[s];
         for (int i = 0; sp != nullptr && i < sp->nshifts; i++) {
             if (a.accessing_symbol[sp->shift[i]] >= g.start_symbol) break;
             n++;
         }
+        const unsigned *row = la.LA.data() + static_cast<size_t>(la.lookaheads[s]) * tokensetsize;
+        const unsigned *end = la.LA.data() + static_cast<size_t>(la.lookaheads[s + 1]) * tokensetsize;
+        for (; row != end; row++) n += static_cast<size_t>(__builtin_popcount(*row));
     }
-    const unsigned *row = la.LA.data();
-    const size_t words = la.LA.size();
-    // Bits past the last token are never set in a lookahead set.
-    for (size_t w = 0; w < words; w++) n += static_cast<size_t>(__builtin_popcount(row[w]));
     out.records.reserve(n);
 }
 
@@ -296,6 +321,7 @@ void ActionBuilder::run() {
     const int nstates = a.nstates;
     find_final_state();
     out.first.assign(nstates + 1, 0);
+    find_only_defaults();
     count_actions();
     out.SRtotal = 0;
     out.RRtotal = 0;
@@ -308,6 +334,12 @@ void ActionBuilder::run() {
     out.accessing_symbol = a.accessing_symbol;
     if (g.default_reduction_most) reduction_count.assign(g.nrules, 0);
     for (int i = 0; i < nstates; i++) {
+        if (const int rule = only_default[i]) {
+            out.first[i + 1] = static_cast<int>(out.records.size());
+            out.rules_used[rule] = 1;
+            out.defred[i] = static_cast<short>(rule);
+            continue;
+        }
         build_list(i);
         out.first[i + 1] = static_cast<int>(out.records.size());
         if (!overlap) {
@@ -325,13 +357,18 @@ void ActionBuilder::run() {
 
 Actions make_parser(const Grammar &g, const Automaton &a, const Lookaheads &la) {
     Actions actions;
-    ActionBuilder builder{g, a, la, actions, {}, {}, {}};
+    ActionBuilder builder{g, a, la, actions, {}, {}, {}, {}};
     builder.run();
     return actions;
 }
 
 void empty_reductions(const Grammar &g, const Actions &actions, int state, std::vector<int> &out) {
     out.clear();
+    if (actions.only_default(state)) {
+        const int rule = actions.defred[state];
+        if (g.rrhs[rule] + 1 == g.rrhs[rule + 1]) out.push_back(rule);
+        return;
+    }
     for (const action *p = actions.begin(state); p != actions.end(state); ++p) {
         if (p->action_code != 2 || p->suppressed > 1) continue;
         const int rule = p->number;

@@ -30,12 +30,18 @@ int assoc_of(const Grammar &g, const action *a);
 struct Actions {
     // The action list of state s is records[first[s]] .. records[first[s+1]-1]:
     // by token, and for one token the shift first, then the reductions by rule.
+    // A state that shifts no token and reduces by one rule only (on some
+    // token other than `error`) has that rule as its default reduction and
+    // nothing else to say: its list is left empty (only_default).  In the
+    // largest grammars such states are a third of the records.
     std::vector<action> records;
     std::vector<int> first;  // nstates + 1 entries
     int nstates() const { return static_cast<int>(first.size()) - 1; }
     const action *begin(int s) const { return records.data() + first[s]; }
     const action *end(int s) const { return records.data() + first[s + 1]; }
     bool empty(int s) const { return first[s] == first[s + 1]; }
+    // A default reduction always has records of its own but in such a state.
+    bool only_default(int s) const { return empty(s) && defred[s] != 0; }
     short final_state = 0;
     // Conflicts per state, and their totals.
     std::vector<short> SRconflicts;

@@ -376,7 +376,10 @@ void Report::print_gotos(int stateno) {
 
 void Report::print_actions(int stateno) {
     if (stateno == actions.final_state) out.put_format("\t$end  accept\n");
-    if (!actions.empty(stateno)) {
+    if (actions.only_default(stateno)) {
+        out.put_text("\t.  ", 4);
+        out.put_piece(pieces.reduce, actions.defred[stateno]);
+    } else if (!actions.empty(stateno)) {
         print_list(actions.begin(stateno), actions.end(stateno), actions.defred[stateno]);
     }
     if (goto_first[stateno] != goto_first[stateno + 1]) print_gotos(stateno);

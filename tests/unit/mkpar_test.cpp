@@ -103,7 +103,11 @@ const Case kCases[] = {
      "tarn: 1 rule never reduced\ntarn: 1 shift/reduce conflict, 1 reduce/reduce conflict.\n"},
     {"only_on_error_no_default", {}, {N, N, N, N}, {{3, 0, ASSOC_NONE, {1}}}, false, "1:r3:0", 0,
      0, 0, ""},
-    {"error_and_end_default", {}, {N, N, N, N}, {{3, 0, ASSOC_NONE, {0, 1}}}, false,
+    // A state that shifts no token and reduces by one rule only has that
+    // default reduction and no list; the final state keeps its list.
+    {"error_and_end_default", {}, {N, N, N, N}, {{3, 0, ASSOC_NONE, {0, 1}}}, false, "", 0, 0, 3,
+     ""},
+    {"final_state_keeps_its_list", {}, {N, N, N, N}, {{3, 0, ASSOC_NONE, {0, 1}}}, true,
      "0:r3:0 1:r3:0", 0, 0, 3, ""},
     {"two_rules_no_default", {}, {N, N, N, N},
      {{3, 0, ASSOC_NONE, {0}}, {4, 0, ASSOC_NONE, {5}}}, false, "0:r3:0 5:r4:0", 0, 0, 0, ""},
@@ -230,6 +234,7 @@ TEST_P(MakeParser, ResolvesTheStateUnderTest) {
         bool active = false;
         for (const action *p = act.begin(kTest); p != act.end(kTest); ++p)
             if (p->action_code == 2 && p->number == r && p->suppressed == 0) active = true;
+        if (act.only_default(kTest) && act.defred[kTest] == r) active = true;
         EXPECT_EQ(act.rules_used[r] != 0, active) << "rule " << r;
         unused += !active;
     }
