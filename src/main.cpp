@@ -24,6 +24,7 @@ static void generate(CodeWriter &code, const Grammar &grammar) {
     Lookaheads lookaheads;
     Actions actions;
     Kernels states;
+    bool beside = false;
     {
         // The automaton ends here: nothing after the action lists reads it
         // but the report, which takes a copy of its kernels, and the table
@@ -31,17 +32,19 @@ static void generate(CodeWriter &code, const Grammar &grammar) {
         const Automaton automaton = lr0(grammar);
         lookaheads = lalr(grammar, automaton);
         actions = make_parser(grammar, automaton, lookaheads);
-        if (vflag) states = kernels(automaton);
+        if (vflag) {
+            states = kernels(automaton);
+            // A small report is written at once: a thread would cost more
+            // than it saves.
+            beside = actions.records.size() >= report_thread_actions && report_file_apart();
+            if (!beside) verbose(grammar, states, lookaheads, actions);
+        }
     }
     // A large grammar's report, on a thread of its own where no other output
     // shares its file, is written while the tables are packed and the code is
-    // written; declared after what it reads, it ends first.  A small one is
-    // written here: starting a thread would cost more than it saves.
+    // written; declared after what it reads, it ends first.
     SideJob report;
-    if (vflag && actions.records.size() >= report_thread_actions && report_file_apart())
-        report.start([&] { verbose(grammar, states, lookaheads, actions); });
-    else
-        verbose(grammar, states, lookaheads, actions);
+    if (beside) report.start([&] { verbose(grammar, states, lookaheads, actions); });
     check_expected_conflicts(grammar, actions);
 
     const Tables tables = pack_tables(grammar, lookaheads, actions);
