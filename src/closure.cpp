@@ -50,9 +50,8 @@ Closure::Closure(const Grammar &g_, const std::vector<const short *> &derives) :
 // ruleset.  rrhs ascends with the rule number, so walking ruleset in bit
 // order yields the added items in ascending order and one merge pass keeps
 // the result sorted; an item in both inputs is written once.
-void Closure::closure(const short *nucleus, int n) {
+void Closure::rules(const short *nucleus, int n) {
     const short *ritem = g.ritem.data();
-    const short *rrhs = g.rrhs.data();
     const int start_symbol = g.start_symbol;
     const int rulesetsize = words_for(g.nrules);
     unsigned *rs = ruleset.data();
@@ -66,6 +65,15 @@ void Closure::closure(const short *nucleus, int n) {
         const unsigned *dsp = first_derives.data() + static_cast<size_t>(symbol - start_symbol) * rulesetsize;
         for (unsigned *rsp = rs; rsp < rsend; rsp++) *rsp |= *dsp++;
     }
+}
+
+void Closure::closure(const short *nucleus, int n) {
+    rules(nucleus, n);
+    const short *rrhs = g.rrhs.data();
+    const int rulesetsize = words_for(g.nrules);
+    unsigned *rs = ruleset.data();
+    unsigned *rsend = rs + rulesetsize;
+    const short *csend = nucleus + n;
 
     int ruleno = 0;
     short *out = itemset.data();

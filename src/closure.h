@@ -1,6 +1,6 @@
 // Item closure: the items of an LR(0) state from its kernel.  lr0 makes one
-// Closure per automaton and reads itemset .. itemsetend right after each
-// call; first_derives is built once from the grammar and the derivations lr0
+// Closure per automaton and reads the rules it adds (ruleset) right after
+// each call; the tests read the items, itemset .. itemsetend; first_derives is built once from the grammar and the derivations lr0
 // found (Automaton::derives).
 #ifndef TARN_CLOSURE_H
 #define TARN_CLOSURE_H
@@ -16,6 +16,9 @@ struct Closure {
     // Computes the closure of the n items of `nucleus` (ascending) into
     // itemset .. itemsetend, ascending.
     void closure(const short *nucleus, int n);
+    // Only the rules whose first items the closure adds, into ruleset.
+    void rules(const short *nucleus, int n);
+    int rulesetsize() const { return static_cast<int>(ruleset.size()); }
 
     const Grammar &g;
     // The closure of the last call.

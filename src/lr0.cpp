@@ -132,21 +132,50 @@ struct StateBuilder {
     // without hashing.
     std::vector<short> single_item_state;
     int nshifts = 0;
-    // One bit per symbol, all clear between states: the shift symbols of a
-    // wide state are sorted through it.
-    std::vector<unsigned long long> symbol_bits;
+
+    // What the items a closure adds (the first items of the rules in
+    // closure.ruleset) contribute to a state.  The states of a large grammar
+    // share a few hundred such sets of rules (every state that expects an
+    // identifier adds the same keyword rules), so each set is walked once and
+    // the states it leads to are remembered.  An entry's parts lie in the
+    // pools below, so that a small grammar, whose states share few of them,
+    // pays no allocation for each.
+    struct Added {
+        // The key, key_pool[key_at ..]: the nonterminals after the dots of
+        // the kernel, ascending, which decide the rules added.
+        int key_at, key_len;
+        // The symbols after the added items' dots, ascending, at
+        // added_symbols[at .. at+n); for each, in added_target, the state
+        // its items lead to when no kernel item shifts the same symbol (-1
+        // until it is known), and in added_first where its items after the
+        // shift begin in added_item (ascending; the last ends at items_end).
+        int at, n, items_end;
+        // The added items of empty rules, ascending: added_empty[empty_at ..].
+        int empty_at, empty_len;
+    };
+    std::vector<Added> added;
+    std::vector<short> key_pool, added_symbols, added_target, added_item, added_empty;
+    std::vector<int> added_first;
+    std::vector<int> added_bucket;  // by hash of the key: the latest entry, or -1
+    std::vector<int> added_next;    // by entry: the previous one in its bucket
+    std::vector<int> symbol_count;  // scratch for add_rules, all zero between calls
+    std::vector<short> key;         // the key of the state being made
+    // The kernel items of the state being made that shift a symbol, as
+    // (symbol, item after the shift), by symbol and then item.
+    std::vector<std::pair<short, short>> kernel_shifts;
 
     StateBuilder(const Grammar &g_, Automaton &a_) : g(g_), a(a_), closure(g_, a_.derives) {}
 
     void allocate_itemsets();
     void allocate_storage();
     void initialize_states();
-    void new_itemsets();
+    int added_items();
+    void add_rules(Added &e);
     core *new_state(int symbol);
     int get_state(int symbol);
-    void append_states();
+    void make_shifts(int entry);
     void save_shifts();
-    void save_reductions();
+    void save_reductions(const Added &e);
     void generate_states();
 };
 
@@ -185,7 +214,20 @@ void StateBuilder::allocate_storage() {
     redset.assign(g.nrules + 1, 0);
     state_set.assign(g.nitems, nullptr);
     single_item_state.assign(g.nitems, -1);
-    symbol_bits.assign(g.nsyms / 64 + 1, 0);
+    added_bucket.assign(g.nrules, -1);
+    symbol_count.assign(g.nsyms, 0);
+    // Room for a small grammar's entries at once: growing them one by one
+    // would cost a small grammar more than the entries save it.
+    added.reserve(64);
+    added_next.reserve(64);
+    key.reserve(32);
+    kernel_shifts.reserve(64);
+    key_pool.reserve(256);
+    added_symbols.reserve(g.nsyms);
+    added_target.reserve(g.nsyms);
+    added_first.reserve(g.nsyms);
+    added_item.reserve(g.nitems);
+    added_empty.reserve(64);
 }
 
 void StateBuilder::initialize_states() {
@@ -206,28 +248,85 @@ void StateBuilder::initialize_states() {
     a.nstates = 1;
 }
 
-void StateBuilder::new_itemsets() {
-    // Only the symbols of the previous state can have a kernel end set;
-    // clearing those keeps the cost per state independent of nsyms.
-    short **ends = kernel_end.data();
-    short *symbols = shift_symbol.data();
-    for (int i = 0; i < nshifts; i++) ends[symbols[i]] = nullptr;
-
+// The entry for the kernel of this_state, made on first sight.
+int StateBuilder::added_items() {
     const short *ritem = g.ritem.data();
-    int shiftcount = 0;
-    for (const short *isp = closure.itemset.data(); isp < closure.itemsetend; isp++) {
-        int i = *isp;
-        int symbol = ritem[i];
-        if (symbol <= 0) continue;
-        short *ksp = ends[symbol];
-        if (ksp == nullptr) {
-            symbols[shiftcount++] = static_cast<short>(symbol);
-            ksp = kernel_base[symbol];
-        }
-        *ksp++ = static_cast<short>(i + 1);
-        ends[symbol] = ksp;
+    // Sorted as it is gathered: a kernel has few items.
+    key.clear();
+    for (int i = 0; i < this_state->nitems; i++) {
+        int symbol = ritem[this_state->items[i]];
+        if (symbol < g.start_symbol) continue;
+        size_t at = key.size();
+        while (at > 0 && key[at - 1] > symbol) at--;
+        if (at > 0 && key[at - 1] == symbol) continue;
+        key.insert(key.begin() + static_cast<long>(at), static_cast<short>(symbol));
     }
-    nshifts = shiftcount;
+    const int len = static_cast<int>(key.size());
+    unsigned hash = 2166136261u;
+    for (short symbol : key) hash = (hash ^ static_cast<unsigned short>(symbol)) * 16777619u;
+    int &bucket = added_bucket[hash % added_bucket.size()];
+    for (int e = bucket; e >= 0; e = added_next[e])
+        if (added[e].key_len == len && std::equal(key.begin(), key.end(), key_pool.begin() + added[e].key_at))
+            return e;
+    added_next.push_back(bucket);
+    bucket = static_cast<int>(added.size());
+    Added e{static_cast<int>(key_pool.size()), len, 0, 0, 0, 0, 0};
+    key_pool.insert(key_pool.end(), key.begin(), key.end());
+    closure.rules(this_state->items, this_state->nitems);
+    add_rules(e);
+    added.push_back(e);
+    return bucket;
+}
+
+// The rules ascend, and so do their first items: each symbol's items come out
+// ascending.  A first item on $end shifts nothing.
+void StateBuilder::add_rules(Added &e) {
+    const short *ritem = g.ritem.data();
+    const short *rrhs = g.rrhs.data();
+    auto each_item = [&](auto &&visit) {
+        int ruleno = 0;
+        for (unsigned word : closure.ruleset) {
+            for (; word != 0; word &= word - 1) visit(rrhs[ruleno + __builtin_ctz(word)]);
+            ruleno += 32;
+        }
+    };
+    e.at = static_cast<int>(added_symbols.size());
+    e.empty_at = static_cast<int>(added_empty.size());
+    each_item([&](int item) {
+        int symbol = ritem[item];
+        if (symbol < 0)
+            added_empty.push_back(static_cast<short>(item));
+        else if (symbol > 0 && symbol_count[symbol]++ == 0)
+            added_symbols.push_back(static_cast<short>(symbol));
+    });
+    e.empty_len = static_cast<int>(added_empty.size()) - e.empty_at;
+    e.n = static_cast<int>(added_symbols.size()) - e.at;
+    short *symbols = added_symbols.data() + e.at;
+    if (e.n > 16) {
+        std::sort(symbols, symbols + e.n);
+    } else {
+        for (int i = 1; i < e.n; i++) {
+            short symbol = symbols[i];
+            int j = i;
+            for (; j > 0 && symbols[j - 1] > symbol; j--) symbols[j] = symbols[j - 1];
+            symbols[j] = symbol;
+        }
+    }
+    int at = static_cast<int>(added_item.size());
+    for (int j = 0; j < e.n; j++) {
+        added_first.push_back(at);
+        int &count = symbol_count[symbols[j]];
+        at += count;
+        count = added_first.back();  // now the cursor of its items
+    }
+    e.items_end = at;
+    added_item.resize(at);
+    each_item([&](int item) {
+        int symbol = ritem[item];
+        if (symbol > 0) added_item[symbol_count[symbol]++] = static_cast<short>(item + 1);
+    });
+    for (int j = 0; j < e.n; j++) symbol_count[symbols[j]] = 0;
+    added_target.resize(added_symbols.size(), -1);
 }
 
 core *StateBuilder::new_state(int symbol) {
@@ -292,36 +391,64 @@ int StateBuilder::get_state(int symbol) {
 }
 
 // The successors are numbered in ascending order of their symbols, which
-// are distinct.  A few are sorted in place; the hundreds of keywords of a
-// state that expects an identifier go through the bit map, which costs a pass
-// over the words between the lowest and the highest of them.
-void StateBuilder::append_states() {
-    if (nshifts <= 16) {
-        for (int i = 1; i < nshifts; i++) {
-            short symbol = shift_symbol[i];
-            int j = i;
-            while (j > 0 && shift_symbol[j - 1] > symbol) {
-                shift_symbol[j] = shift_symbol[j - 1];
-                j--;
-            }
-            shift_symbol[j] = symbol;
-        }
-    } else {
-        int low = g.nsyms, high = 0;
-        for (int i = 0; i < nshifts; i++) {
-            int symbol = shift_symbol[i];
-            symbol_bits[symbol >> 6] |= 1ull << (symbol & 63);
-            if (symbol < low) low = symbol;
-            if (symbol > high) high = symbol;
-        }
-        int n = 0;
-        for (int w = low >> 6; w <= high >> 6; w++)
-            for (unsigned long long bits = symbol_bits[w]; bits != 0; bits &= bits - 1)
-                shift_symbol[n++] = static_cast<short>(w * 64 + __builtin_ctzll(bits));
-        for (int w = low >> 6; w <= high >> 6; w++) symbol_bits[w] = 0;
+// are distinct.  A symbol's kernel is the kernel items that shift it merged
+// with the added items that do, an item in both written once; a symbol no
+// kernel item shifts leads where it led from the last state with the same
+// added rules.
+void StateBuilder::make_shifts(int entry) {
+    const short *ritem = g.ritem.data();
+    kernel_shifts.clear();
+    for (int i = 0; i < this_state->nitems; i++) {
+        int item = this_state->items[i];
+        int symbol = ritem[item];
+        if (symbol <= 0) continue;
+        // By symbol, the items of one symbol kept ascending; a kernel has
+        // few items.
+        size_t at = kernel_shifts.size();
+        kernel_shifts.emplace_back();
+        for (; at > 0 && kernel_shifts[at - 1].first > symbol; at--) kernel_shifts[at] = kernel_shifts[at - 1];
+        kernel_shifts[at] = {static_cast<short>(symbol), static_cast<short>(item + 1)};
     }
 
-    for (int i = 0; i < nshifts; i++) shiftset[i] = static_cast<short>(get_state(shift_symbol[i]));
+    const Added &e = added[entry];
+    const short *symbols = added_symbols.data() + e.at;
+    short *target = added_target.data() + e.at;
+    const int *first = added_first.data() + e.at;
+    const int nadded = e.n;
+    const size_t nkernel = kernel_shifts.size();
+    int j = 0;
+    size_t k = 0;
+    nshifts = 0;
+    while (j < nadded || k < nkernel) {
+        // The run of added symbols below the next kernel symbol whose states
+        // are known.
+        const int next_kernel = k < nkernel ? kernel_shifts[k].first : g.nsyms;
+        while (j < nadded && symbols[j] < next_kernel && target[j] >= 0) shiftset[nshifts++] = target[j++];
+        if (j == nadded && k == nkernel) break;
+        int symbol = j < nadded && symbols[j] < next_kernel ? symbols[j] : next_kernel;
+        const bool from_added = j < nadded && symbols[j] == symbol;
+        const bool from_kernel = k < nkernel && kernel_shifts[k].first == symbol;
+        short *out = kernel_base[symbol];
+        const short *p = nullptr, *pend = nullptr;
+        if (from_added) {
+            p = added_item.data() + first[j];
+            pend = added_item.data() + (j + 1 < nadded ? first[j + 1] : e.items_end);
+        }
+        for (; k < nkernel && kernel_shifts[k].first == symbol; k++) {
+            short item = kernel_shifts[k].second;
+            while (p != pend && *p < item) *out++ = *p++;
+            if (p != pend && *p == item) p++;
+            *out++ = item;
+        }
+        while (p != pend) *out++ = *p++;
+        kernel_end[symbol] = out;
+        int state = get_state(symbol);
+        if (from_added) {
+            if (!from_kernel) target[j] = static_cast<short>(state);
+            j++;
+        }
+        shiftset[nshifts++] = static_cast<short>(state);
+    }
 }
 
 void StateBuilder::save_shifts() {
@@ -337,14 +464,21 @@ void StateBuilder::save_shifts() {
     last_shift = p;
 }
 
-void StateBuilder::save_reductions() {
+// The completed items of the kernel merged with the added items of empty
+// rules, in item order, an item in both taken once.
+void StateBuilder::save_reductions(const Added &e) {
     const short *ritem = g.ritem.data();
     short *rules = redset.data();
     int count = 0;
-    for (const short *isp = closure.itemset.data(); isp < closure.itemsetend; isp++) {
-        int item = ritem[*isp];
-        if (item < 0) rules[count++] = static_cast<short>(-item);
+    const short *q = added_empty.data() + e.empty_at, *qend = q + e.empty_len;
+    for (int i = 0; i < this_state->nitems; i++) {
+        int item = this_state->items[i];
+        if (ritem[item] >= 0) continue;
+        while (q != qend && *q < item) rules[count++] = static_cast<short>(-ritem[*q++]);
+        if (q != qend && *q == item) q++;
+        rules[count++] = static_cast<short>(-ritem[item]);
     }
+    while (q != qend) rules[count++] = static_cast<short>(-ritem[*q++]);
     if (count == 0) return;
 
     reductions *p =
@@ -366,10 +500,9 @@ void StateBuilder::generate_states() {
     nshifts = 0;
 
     while (this_state != nullptr) {
-        closure.closure(this_state->items, this_state->nitems);
-        save_reductions();
-        new_itemsets();
-        append_states();
+        const int entry = added_items();
+        save_reductions(added[entry]);
+        make_shifts(entry);
         if (nshifts > 0) save_shifts();
         this_state = this_state->next;
     }

@@ -305,9 +305,9 @@ int TablePacker::matching_vector(int vector, unsigned hash) const {
     return -1;
 }
 
-// base_used and slot_bits start out covering every table the steps of 200
-// reach and then double on their own, so that the small steps of the table
-// never copy them.
+// base_used and slot_bits start out covering the first table and double on
+// their own, so that the small steps of the table copy them only now and then.
+// A small grammar's table never passes the first cover, which it zeroes whole.
 void TablePacker::grow_table(int loc) {
     if (loc >= max_capacity) fatal("maximum table size exceeded");
     int newmax = maxtable;
@@ -465,7 +465,7 @@ void TablePacker::pack_table() {
     check.assign(static_cast<size_t>(maxtable), -1);
     lowzero = 0;
     high = 0;
-    map_capacity = 32768;
+    map_capacity = 1024;
     base_used.assign(static_cast<size_t>(map_capacity) + base_offset, 0);
     slot_bits.assign(static_cast<size_t>(slot_words(map_capacity)), 0);
     word_fill.assign(static_cast<size_t>(slot_words(map_capacity)), 0);

@@ -90,7 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"$end", "acc.0", {1, 2}, {}},
                  {"x", "1.1", {}, {1}},
                  {"goal", "acc.1 0.1", {3}, {}},
-                 {"x", "0.2", {}, {0}}}}),
+                 {"x", "0.2", {}, {0}}}},
+        // States 1 and 2 add the same rules, those of list.  State 2 goes on
+        // x to the state that state 1 made, but a kernel item of its own also
+        // shifts list, so its state on list is another.  In state 1 the
+        // completed kernel item and the added empty rule reduce in item order.
+        Lr0Case{"SharedAddedRules", {"x", "y", "l", "r"},
+                "goal : l list r | y list | y ; list : list x | x | ",
+                {{"$end", "acc.0", {1, 2, 3}, {}},
+                 {"y", "1.1 2.1", {4, 5}, {2, 5}},
+                 {"l", "0.1", {4, 6}, {5}},
+                 {"goal", "acc.1", {}, {}},
+                 {"x", "4.1", {}, {4}},
+                 {"list", "1.2 3.1", {7}, {1}},
+                 {"list", "0.2 3.1", {7, 8}, {}},
+                 {"x", "3.2", {}, {3}},
+                 {"r", "0.3", {}, {0}}}}),
     [](const ::testing::TestParamInfo<Lr0Case> &info) { return std::string(info.param.name); });
 
 int target(const Automaton &a, const Grammar &g, int state, const std::string &symbol) {
