@@ -110,7 +110,7 @@ if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
                      --cachegrind-out-file=/dev/null "$1" -v "$2" 2>&1 >/dev/null |
                  sed -n 's/.*I *refs: *\([0-9,]*\).*/\1/p' | tr -d ,)"
         (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/count.out" \
-             --toggle-collect='pack_table()' "$1" -v "$2" >/dev/null 2>&1) ||
+             --toggle-collect='TablePacker::pack_table()' "$1" -v "$2" >/dev/null 2>&1) ||
             { echo "- -"; return; }
         packed="$(sed -n 's/^summary: //p' "$work/count.out")"
         echo "$total $packed"
@@ -168,42 +168,39 @@ echo
 echo
 "$driver" phases -n "$phase_reps" -v "${growth[@]}"
 
-# Instructions per phase: callgrind dumps its counts on entry to each phase
-# function (matched with its arguments), so every dump holds the cost of the
-# phase before it.
+# Instructions per phase: the inclusive count of each phase's function, each
+# called once a run.  A large grammar's report runs on a thread of its own,
+# beside the packing and the code, so the phases are not cut by time.
 if [ -z "${NO_VALGRIND:-}" ] && command -v valgrind >/dev/null; then
     phases=(reader lr0 lalr make_parser verbose pack_tables TablePacker::pack_table output)
     echo
     echo "Instructions per phase of tarn -v (valgrind, exact and repeatable; pack_tables"
-    echo "includes pack_table, output includes the exit):"
+    echo "includes pack_table; the total includes start-up and exit):"
     echo
     table="$work/phase-instructions.txt"
     : >"$table"
     for f in "${doubling[@]}" "${sql[@]}" "${wide[@]}"; do
-        args=()
-        for p in "${phases[@]}"; do args+=("--dump-before=$p(*"); done
         (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
-             "${args[@]}" "$tarn" -v "$f" >/dev/null 2>&1)
+             "$tarn" -v "$f" >/dev/null 2>&1)
         rules="$(sed -n 's/^\([0-9]*\) grammar rules.*/\1/p' "$work/y.output")"
+        callgrind_annotate --inclusive=yes --threshold=100 "$work/cg.out" >"$work/cg.txt" 2>/dev/null
         counts=()
-        for i in $(seq 1 ${#phases[@]}); do
-            counts+=("$(sed -n 's/^summary: //p' "$work/cg.out.$i")")
+        for p in "${phases[@]}"; do
+            counts+=("$(awk -v fn="$p(" '{ i = index($0, ":" fn); if (i && $1 ~ /^[0-9,]+$/) { gsub(",", "", $1); print $1; exit } }' "$work/cg.txt")")
         done
         counts+=("$(sed -n 's/^summary: //p' "$work/cg.out")")
         echo "$(basename "$f") $rules ${counts[*]}" >>"$table"
-        rm -f "$work"/cg.out*
+        rm -f "$work"/cg.out "$work"/cg.txt
     done
     rm -f "$work"/y.tab.c "$work"/y.tab.h "$work"/y.output
     python3 - "$table" <<'PY'
 import math, sys
-# Per row: grammar, rules, then the dumps: start-up, reader, lr0, lalr,
-# make_parser, verbose, pack_tables up to pack_table, pack_table and the rest
-# of pack_tables, output and the exit.
+# Per row: grammar, rules, then the inclusive counts of reader, lr0, lalr,
+# make_parser, verbose, pack_tables, pack_table and output, and the total.
 cols = ["reader", "lr0", "lalr", "make_parser", "verbose", "pack_tables", "(pack_table)",
         "output", "total"]
 def values(r):
-    c = [int(x) for x in r[2:]]
-    return c[1:6] + [c[6] + c[7], c[7], c[8], sum(c)]
+    return [int(x) for x in r[2:]]
 rows = [line.split() for line in open(sys.argv[1])]
 head = "%-10s %6s" % ("grammar", "rules") + "".join(" %12s" % n for n in cols)
 print(head)
