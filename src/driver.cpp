@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -35,6 +36,12 @@ void done(int k) {
     // A signal arriving now must not interrupt the cleanup halfway.
     block_interrupts(nullptr);
     remove_work_files();
+    // A run that ended early leaves what its report had reached, and no more
+    // of the file it replaced.
+    if (verbose_file != nullptr && report_in_place >= 0) {
+        fflush(verbose_file);
+        cut_report_file();
+    }
     exit(k);
 }
 
@@ -54,6 +61,7 @@ int run_phases(void (*phases)()) {
 
 static void onintr(int) {
     unlink_work_files();
+    cut_report_file();
     _exit(1);
 }
 
@@ -149,6 +157,31 @@ static FILE *open_output(const char *name) {
     return f;
 }
 
+// The report's file is opened as the others are, but not emptied: see
+// report_in_place.
+static FILE *open_report(const char *name) {
+    int fd = open(name, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) open_error(name);
+    FILE *f = fdopen(fd, "w");
+    if (f == nullptr) {
+        close(fd);
+        open_error(name);
+    }
+    buffer_stream(f);
+    return f;
+}
+
+// Written in place where it is a regular file of its own; otherwise emptied
+// now, as opening it would have, before anything is written.
+static void settle_report_file() {
+    struct stat st;
+    int fd = fileno(verbose_file);
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && report_file_apart())
+        report_in_place = fd;
+    else if (ftruncate(fd, 0) != 0 && errno != EINVAL)
+        open_error(verbose_file_name);
+}
+
 void open_input_files() {
     create_work_file_names();
     if (input_file == nullptr) {
@@ -171,14 +204,16 @@ static void check_not_grammar(const char *name) {
 }
 
 void open_output_files() {
+    report_in_place = -1;
     create_output_file_names();
     for (const char *name : {verbose_file_name, defines_file_name, output_file_name})
         if (name != nullptr) check_not_grammar(name);
     if (rflag) check_not_grammar(code_file_name);
-    if (vflag) verbose_file = open_output(verbose_file_name);
+    if (vflag) verbose_file = open_report(verbose_file_name);
     if (dflag) defines_file = open_output(defines_file_name);
     output_file = open_output(output_file_name);
     code_file = rflag ? open_output(code_file_name) : output_file;
+    if (vflag) settle_report_file();
 }
 
 void open_files() {
@@ -222,6 +257,7 @@ void check_output_files() {
     if (code_file != output_file) check_stream(code_file, code_file_name);
     check_stream(defines_file, defines_file_name);
     check_stream(verbose_file, verbose_file_name);
+    if (!cut_report_file()) write_error(verbose_file_name);
 }
 
 // Two streams on one file, under any name or link; a file that cannot be
@@ -260,6 +296,7 @@ static void on_terminate() {
     }
     // No room even for the exception that ends the run: it ends here.
     if (space_exhausted) done(2);
+    cut_report_file();
     default_terminate();
 }
 

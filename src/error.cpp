@@ -16,6 +16,7 @@ void tarn_assert_failed(const char *cond, const char *file, int line) {
             file, line);
     fflush(stderr);
     unlink_work_files();
+    cut_report_file();
     abort();
 }
 

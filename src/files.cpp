@@ -52,6 +52,15 @@ static void discard(FILE *&stream, const char *name) {
     remove(name);
 }
 
+volatile sig_atomic_t report_in_place = -1;
+
+bool cut_report_file() {
+    int fd = report_in_place;
+    if (fd < 0) return true;
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    return end >= 0 && ftruncate(fd, end) == 0;
+}
+
 void discard_output_files() {
     if (code_file != output_file) discard(code_file, code_file_name);
     code_file = nullptr;

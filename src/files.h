@@ -41,4 +41,14 @@ void unlink_work_files();
 // leaves no parser behind; the report stays.  Nothing when they are not open.
 void discard_output_files();
 
+// The report is written over the file it replaces, from its start, and cut
+// where it ends: emptying a large report when it is opened costs the kernel
+// milliseconds, rewriting the pages it already holds costs nothing.  Set by the
+// driver for a regular file that no other output shares, to its descriptor.
+extern volatile sig_atomic_t report_in_place;
+// Cuts the report file where the writing has reached; flush the stream first.
+// Async-signal-safe, and does nothing when the report is not written in place.
+// False when the file cannot be cut.
+bool cut_report_file();
+
 #endif
