@@ -46,10 +46,6 @@ Closure::Closure(const Grammar &g_, const std::vector<const short *> &derives) :
     }
 }
 
-// The closure is the nucleus merged with the first items of the rules in
-// ruleset.  rrhs ascends with the rule number, so walking ruleset in bit
-// order yields the added items in ascending order and one merge pass keeps
-// the result sorted; an item in both inputs is written once.
 void Closure::rules(const short *nucleus, int n) {
     const short *ritem = g.ritem.data();
     const int start_symbol = g.start_symbol;
@@ -67,6 +63,10 @@ void Closure::rules(const short *nucleus, int n) {
     }
 }
 
+// The closure is the nucleus merged with the first items of the rules in
+// ruleset.  rrhs ascends with the rule number, so walking ruleset in bit
+// order yields the added items in ascending order and one merge pass keeps
+// the result sorted; an item in both inputs is written once.
 void Closure::closure(const short *nucleus, int n) {
     rules(nucleus, n);
     const short *rrhs = g.rrhs.data();

@@ -1,7 +1,8 @@
 // Item closure: the items of an LR(0) state from its kernel.  lr0 makes one
 // Closure per automaton and reads the rules it adds (ruleset) right after
-// each call; the tests read the items, itemset .. itemsetend; first_derives is built once from the grammar and the derivations lr0
-// found (Automaton::derives).
+// each call to rules(); the tests read the items of closure(), itemset ..
+// itemsetend.  first_derives is built once from the grammar and the
+// derivations lr0 found (Automaton::derives).
 #ifndef TARN_CLOSURE_H
 #define TARN_CLOSURE_H
 
@@ -18,7 +19,6 @@ struct Closure {
     void closure(const short *nucleus, int n);
     // Only the rules whose first items the closure adds, into ruleset.
     void rules(const short *nucleus, int n);
-    int rulesetsize() const { return static_cast<int>(ruleset.size()); }
 
     const Grammar &g;
     // The closure of the last call.

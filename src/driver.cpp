@@ -38,7 +38,7 @@ void done(int k) {
     remove_work_files();
     // A run that ended early leaves what its report had reached, and no more
     // of the file it replaced.
-    if (verbose_file != nullptr && report_in_place >= 0) {
+    if (report_in_place >= 0) {
         fflush(verbose_file);
         cut_report_file();
     }

@@ -123,7 +123,6 @@ struct StateBuilder {
     std::vector<short> kernel_items;
     std::vector<short *> kernel_base;
     std::vector<short *> kernel_end;
-    std::vector<short> shift_symbol;
     std::vector<short> shiftset;
     std::vector<short> redset;
     std::vector<core *> state_set;
@@ -183,13 +182,13 @@ struct StateBuilder {
 
 void StateBuilder::allocate_itemsets() {
     const int nsyms = g.nsyms;
-    std::vector<short> symbol_count(nsyms);
+    std::vector<short> occurrences(nsyms);
     int count = 0;
     for (int i = 0; i < g.nitems; i++) {
         int symbol = g.ritem[i];
         if (symbol >= 0) {
             count++;
-            symbol_count[symbol]++;
+            occurrences[symbol]++;
         }
     }
 
@@ -201,11 +200,10 @@ void StateBuilder::allocate_itemsets() {
     int at = 0;
     for (int i = 0; i < nsyms; i++) {
         kernel_base[i] = kernel_items.data() + at;
-        at += symbol_count[i];
+        at += occurrences[i];
     }
 
     kernel_end.assign(nsyms, nullptr);
-    shift_symbol.assign(nsyms, 0);
 }
 
 void StateBuilder::allocate_storage() {

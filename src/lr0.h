@@ -1,7 +1,7 @@
 // The LR(0) automaton: the states with their kernel items, the shifts out of
 // each state and the rules reduced in it, the tables that index them by state
 // number, and the derivation and nullability tables it is built from.  lr0
-// makes it from the packed grammar; lalr, mkpar, verbose, explain and graph
+// makes it from the packed grammar; lalr, mkpar, kernels, explain and graph
 // take it by const reference.  Nothing after the action lists reads it but
 // the report, which needs only the states' kernels (Kernels, a copy of them),
 // so tarn's driver lets it go before the tables are packed.
